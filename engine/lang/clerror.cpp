@@ -1,0 +1,46 @@
+#include "lang/clerror.h"
+
+#include <cstdio>
+#include <cstring>
+
+void Error::print() const { std::fputs(ErrorMessage.Text(), stdout); }
+const char* Error::what() const { return ErrorMessage.Text(); }
+
+const char* FramedError::what() const {
+  framed_ = Chaine(hostHead_) + ErrorMessage + Chaine("\r\n");
+  return framed_.Text();
+}
+
+void FramedError::print() const {
+  std::fputs(printHead_, stdout);
+  std::fputs(ErrorMessage.Text(), stdout);
+  std::fputc('\n', stdout);
+  if (flush_) std::fflush(stdout);
+}
+
+void raiseMeshFatal(int n) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "Fatal error in the meshgenerator (%i)", n);
+  throw ErrorExec(Chaine(buf));
+}
+
+void AssertFail(bool failed, const char* expression, const char* file, int line) {
+  if (!failed) return;
+  std::fprintf(stderr, "Error Assert:%s in %s line: %d\n", expression, file, line);
+  std::fflush(stderr);
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "Error Assert:%s line: %d", expression, line);
+  throw ErrorExec(Chaine(buf));
+}
+
+int reportError(const Error& e, char* buf, int cap) {
+  if (buf && cap > 0) {
+    const char* t = e.what();
+    std::size_t n = std::strlen(t);
+    if (n > static_cast<std::size_t>(cap - 1)) n = cap - 1;
+    std::memcpy(buf, t, n);
+    buf[n] = '\0';
+  }
+  e.print();
+  return e.code;
+}

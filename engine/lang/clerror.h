@@ -1,0 +1,62 @@
+#pragma once
+#include "lang/gestchar.h"
+
+// The one exception family of the engine. Only the host entry points catch it.
+class Error {
+public:
+  Error(const char* message, int code) : ErrorMessage(message), code(code) {}
+  Error(const Chaine& message, int code) : ErrorMessage(message), code(code) {}
+  virtual ~Error() = default;
+  virtual void print() const;
+  virtual const char* what() const;
+
+  Chaine ErrorMessage;
+  int code;
+};
+
+// Shares print/what between the three concrete classes; each supplies its frames.
+class FramedError : public Error {
+public:
+  const char* what() const override;
+  void print() const override;
+
+protected:
+  FramedError(const Chaine& m, int c, const char* hostHead, const char* printHead, bool flush)
+      : Error(m, c), hostHead_(hostHead), printHead_(printHead), flush_(flush) {}
+
+private:
+  const char* hostHead_;
+  const char* printHead_;
+  bool flush_;
+  mutable Chaine framed_;
+};
+
+class ErrorCompile : public FramedError {
+public:
+  explicit ErrorCompile(const Chaine& m)
+      : FramedError(m, 1, "*** Velmora compile error ***\r\n", "\n*** Compile error ***\n", false) {}
+};
+
+class ErrorExec : public FramedError {
+public:
+  explicit ErrorExec(const Chaine& m)
+      : FramedError(m, 2, "*** Velmora execute error ***\r\n", "\n*** Execute error ***\n", true) {}
+};
+
+class ErrorMemory : public FramedError {
+public:
+  explicit ErrorMemory(const Chaine& m)
+      : FramedError(m, 3, "*** Velmora memory allocation problem ***\r\n", "\n-> Memory allocation problem\n",
+                    false) {}
+};
+
+// The mesh generator's fatal error: "Fatal error in the meshgenerator (n)".
+[[noreturn]] void raiseMeshFatal(int n);
+
+// Internal check. Writes "Error Assert:..." to standard error; since the engine lives inside the
+// user's session, a failed check stops the request with an ErrorExec instead of ending the process.
+void AssertFail(bool failed, const char* expression, const char* file, int line);
+
+// Copies the framed text of e into buf (capacity cap, always NUL-terminated), prints the diagnostic
+// and returns the code: what every host entry point does with an Error.
+int reportError(const Error& e, char* buf, int cap);

@@ -1,0 +1,14 @@
+#pragma once
+// Entry points of the engine called by the Scilab gateway and the runner. Every argument is a pointer.
+
+extern "C" {
+// Compiles and runs text in the persistent Analyser. On an error, text holds the framed message (cut to
+// the text's own length, NUL-terminated) and status the error's code (1 compile, 2 execute, 3 memory).
+void velmora_code_(char* text, int* status);
+// As velmora_code_, after setting matrix capture to *flag.
+void vl_problem_(char* text, int* flag, int* status);
+// Destroys the Analyser (status 0), or writes 1 when there is none; status may be null.
+void delete_scilabana_(int* status);
+// Releases a block the engine handed to the host.
+void delete_ptr_(void* block);
+}

@@ -1,0 +1,11 @@
+# Runs one Scilab script after loading the toolbox; the script ends with exit(0) on success.
+get_filename_component(name ${SCRIPT} NAME_WE)
+set(work ${CMAKE_CURRENT_BINARY_DIR}/scilab-work/${name})
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work})
+file(WRITE ${work}/run.sce "exec(\"${LOADER}\", -1);\nexec(\"${SCRIPT}\", -1);\nexit(1);\n")
+execute_process(COMMAND ${SCILAB} -nwni -nb -f ${work}/run.sce WORKING_DIRECTORY ${work}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 300)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "scilab exit status ${status}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
