@@ -1,0 +1,31 @@
+// Registration of the gateway's functions with Scilab: addinter calls velmora_c once per name.
+#include <cwchar>
+
+extern "C" {
+#include <api_scilab.h>
+#include <c_gateway_prototype.h>
+#include <addfunction.h>
+}
+
+#include "velmorafi.h"
+
+namespace {
+
+struct Entry {
+  const wchar_t* name;
+  OLDGW_FUNC fn;
+};
+
+constexpr Entry kGateway[] = {
+    {L"vl_exec", &int_vl_exec},
+    {L"vl_problem", &int_vl_problem},
+    {L"vl_end", &int_vl_end},
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int velmora_c(wchar_t* name) {
+  for (const Entry& e : kGateway)
+    if (name && std::wcscmp(name, e.name) == 0) addCStackFunction(e.name, e.fn, L"velmora_c");
+  return 0;
+}

@@ -1,0 +1,91 @@
+#include "velmorafi.h"
+
+#include <cmath>
+
+extern "C" {
+#include <Scierror.h>
+#include <api_scilab.h>
+}
+
+#include "link/scilink.h"
+
+namespace {
+
+// Reads argument pos as one string; reports the gateway's message and returns null otherwise.
+char* singleString(char* fname, void* pvApiCtx, int pos) {
+  int* addr = nullptr;
+  SciErr err = getVarAddressFromPosition(pvApiCtx, pos, &addr);
+  char* s = nullptr;
+  if (err.iErr || !isStringType(pvApiCtx, addr) || !isScalar(pvApiCtx, addr) ||
+      getAllocatedSingleString(pvApiCtx, addr, &s) != 0) {
+    Scierror(999, "%s: Error, a single string expected.\n", fname);
+    return nullptr;
+  }
+  return s;
+}
+
+// Runs a program text through the engine; the text's own buffer carries back the error message.
+int runText(char* fname, void* pvApiCtx, char* text, int* flag) {
+  int status = 0;
+  if (flag)
+    vl_problem_(text, flag, &status);
+  else
+    velmora_code_(text, &status);
+  if (status != 0) {
+    Scierror(999, "%s: problem when calling velmora_code: %s.\n", fname, text);
+    freeAllocatedSingleString(text);
+    return 0;
+  }
+  freeAllocatedSingleString(text);
+  AssignOutputVariable(pvApiCtx, 1) = 0;
+  ReturnArguments(pvApiCtx);
+  return 0;
+}
+
+}  // namespace
+
+int int_vl_exec(char* fname, void* pvApiCtx) {
+  CheckInputArgument(pvApiCtx, 1, 1);
+  CheckOutputArgument(pvApiCtx, 0, 1);
+  char* text = singleString(fname, pvApiCtx, 1);
+  if (!text) return 0;
+  return runText(fname, pvApiCtx, text, nullptr);
+}
+
+int int_vl_problem(char* fname, void* pvApiCtx) {
+  CheckInputArgument(pvApiCtx, 1, 2);
+  CheckOutputArgument(pvApiCtx, 0, 2);
+  char* text = singleString(fname, pvApiCtx, 1);
+  if (!text) return 0;
+  int flag = 0;
+  if (nbInputArgument(pvApiCtx) == 2) {
+    int* addr = nullptr;
+    double d = 0;
+    SciErr err = getVarAddressFromPosition(pvApiCtx, 2, &addr);
+    if (err.iErr || getScalarDouble(pvApiCtx, addr, &d) != 0 || !std::isfinite(d) || std::fabs(d) > 2e9) {
+      freeAllocatedSingleString(text);
+      Scierror(999, "%s: Error, a real scalar expected as argument 2.\n", fname);
+      return 0;
+    }
+    flag = static_cast<int>(d);  // truncation toward zero
+  }
+  return runText(fname, pvApiCtx, text, &flag);
+}
+
+int int_vl_end(char* fname, void* pvApiCtx) {
+  CheckOutputArgument(pvApiCtx, 0, 1);
+  CheckInputArgument(pvApiCtx, 0, 0);
+  int status = 0;
+  delete_scilabana_(&status);
+  if (status == 1) {
+    Scierror(999, "%s: Syntax analyser already destroyed \n", fname);
+    return 0;
+  }
+  if (createScalarDouble(pvApiCtx, nbInputArgument(pvApiCtx) + 1, 0.0) != 0) {
+    Scierror(999, "%s: Memory allocation error.\n", fname);
+    return 0;
+  }
+  AssignOutputVariable(pvApiCtx, 1) = nbInputArgument(pvApiCtx) + 1;
+  ReturnArguments(pvApiCtx);
+  return 0;
+}
