@@ -9,6 +9,6 @@ void velmora_code_(char* text, int* status);
 void vl_problem_(char* text, int* flag, int* status);
 // Destroys the Analyser (status 0), or writes 1 when there is none; status may be null.
 void delete_scilabana_(int* status);
-// Releases a block the engine handed to the host.
+// Releases a block the engine handed to the host; such blocks are allocated with std::malloc.
 void delete_ptr_(void* block);
 }

@@ -1,0 +1,22 @@
+#pragma once
+#include <string_view>
+
+// The characters of one program text, read with one character of look-ahead. The byte 0xFF ends
+// the input, as the end of the text does.
+class CharSource {
+public:
+  static constexpr int kEnd = -1;
+  explicit CharSource(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {
+    for (const char* q = p_; q != end_; ++q)
+      if (static_cast<unsigned char>(*q) == 0xFF) {
+        end_ = q;
+        break;
+      }
+  }
+  int peek() const { return p_ == end_ ? kEnd : static_cast<unsigned char>(*p_); }
+  int get() { return p_ == end_ ? kEnd : static_cast<unsigned char>(*p_++); }
+
+private:
+  const char* p_;
+  const char* end_;
+};

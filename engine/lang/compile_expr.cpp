@@ -1,0 +1,206 @@
+#include "lang/compile_expr.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "lang/analyser.h"
+#include "lang/clerror.h"
+#include "lang/lexer.h"
+#include "lang/token.h"
+#include "runtime/expr.h"
+#include "runtime/operators.h"
+#include "runtime/userfunction.h"
+
+void notAvailable(const char* construct) {
+  throw ErrorCompile(Chaine(" ") + Chaine(construct) + Chaine(" is not available yet"));
+}
+
+namespace {
+[[noreturn]] void fail(const char* message) { throw ErrorCompile(Chaine(message)); }
+
+template <class T, class... Args>
+Expr* node(Analyser& a, Args&&... args) {
+  Expr* e = a.make<T>(std::forward<Args>(args)...);
+  if (e->height() > kMaxExprHeight) fail(" Expression too deeply nested");
+  return e;
+}
+
+Expr* binary(Analyser& a, CVirt2* f, const char* name, Expr* l, Expr* r) { return node<EF2>(a, f, name, l, r); }
+// Comparisons, logical operators and ^ each get a function object of their own.
+Expr* binary(Analyser& a, CFunc2::Routine routine, const char* name, Expr* l, Expr* r) {
+  return binary(a, a.make<CFunc2>(routine), name, l, r);
+}
+
+// A call of a function or subroutine; the arguments are chained last-first like its parameters.
+Expr* callFunction(Analyser& a, Iden* f) {
+  const FunctionDef* def = f->functionDef();
+  if (!def) fail(" A function cannot be called in its own definition");
+  bool paren = a.symbol == tkLParen;
+  if (paren) nextSymbol(a);
+  std::vector<const Expr*> args(def->params.size());
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i) expect(a, tkComma);
+    args[args.size() - 1 - i] = compileExpr(a);
+  }
+  if (paren) expect(a, tkRParen);
+  return node<EFN>(a, def, std::move(args));
+}
+
+Expr* identifier(Analyser& a) {
+  Iden* id = a.curIden;
+  nextSymbol(a);
+  switch (id->type) {
+    case Iden::reel:
+    case Iden::matrice: return node<EV>(a, id);
+    case Iden::pint: return node<EVpint>(a, id);
+    case Iden::pfloat: return node<EVpfloat>(a, id);
+    case Iden::fonction: {
+      expect(a, tkLParen);
+      Expr* arg = compileExpr(a);
+      expect(a, tkRParen);
+      return node<EF>(a, id->function(), id->name.c_str(), arg);
+    }
+    case Iden::fonction2: {
+      CVirt2* f = id->function2();
+      if (!f) fail(" A function cannot be called in its own definition");
+      bool paren = a.symbol == tkLParen;
+      if (paren) nextSymbol(a);
+      Expr* first = compileExpr(a);
+      expect(a, tkComma);
+      Expr* second = compileExpr(a);
+      if (paren) expect(a, tkRParen);
+      return binary(a, f, id->name.c_str(), first, second);
+    }
+    case Iden::fonctionN: return callFunction(a, id);
+    case Iden::ftableau:
+    case Iden::ftableauP0: notAvailable("array function");
+    case Iden::bord: notAvailable("border call");
+    default: fail(" Unknown variable");
+  }
+}
+
+Expr* primary(Analyser& a) {
+  switch (a.symbol) {
+    case tkLParen: {
+      nextSymbol(a);
+      Expr* e = compileExpr(a);
+      expect(a, tkRParen);
+      return e;
+    }
+    case tkNumber: {
+      Expr* e = node<EC>(a, a.numValue);
+      nextSymbol(a);
+      return e;
+    }
+    case tkIdent: return identifier(a);
+    case tkInt:
+    case tkId:
+    case tkOn:
+    case tkConvect:
+    case tkDx:
+    case tkDy: notAvailable(a.curIden->name.c_str());
+    default: throw ErrorCompile(Chaine(" Expected symbol -> ") + Chaine(tokenName(a.symbol)));
+  }
+}
+
+// Right-associative: a^b^c is a^(b^c).
+Expr* power(Analyser& a) {
+  Expr* base = primary(a);
+  if (a.symbol != tkCaret) return base;
+  NestingGuard guard(a);
+  nextSymbol(a);
+  return binary(a, ops::power, "power", base, power(a));
+}
+
+Expr* term(Analyser& a) {
+  Expr* e = power(a);
+  while (a.symbol == tkStar || a.symbol == tkSlash) {
+    bool times = a.symbol == tkStar;
+    nextSymbol(a);
+    Expr* r = power(a);
+    e = times ? binary(a, &ops::product(), "produit", e, r) : binary(a, &ops::quotient(), "quotient", e, r);
+  }
+  return e;
+}
+
+Expr* sum(Analyser& a) {
+  bool negate = a.symbol == tkMinus;
+  if (negate || a.symbol == tkPlus) nextSymbol(a);
+  Expr* e = term(a);
+  if (negate) e = node<EF>(a, &ops::negation(), "moins unaire", e);
+  while (a.symbol == tkPlus || a.symbol == tkMinus) {
+    bool plus = a.symbol == tkPlus;
+    nextSymbol(a);
+    Expr* r = term(a);
+    e = plus ? binary(a, &ops::sum(), "somme", e, r) : binary(a, &ops::difference(), "difference", e, r);
+  }
+  return e;
+}
+
+struct Comparison {
+  int token;
+  CFunc2::Routine routine;
+  const char* name;
+};
+constexpr Comparison kComparisons[] = {
+    {tkLess, ops::less, "inferieur"},        {tkLessEq, ops::lessEqual, "inferieur ou egal"},
+    {tkGreater, ops::greater, "superieur"},  {tkGreaterEq, ops::greaterEqual, "superieur ou egal"},
+    {tkEqual, ops::equal, "egal"},           {tkDifferent, ops::different, "different"},
+};
+
+const Comparison* comparisonOf(int token) {
+  for (const Comparison& c : kComparisons)
+    if (c.token == token) return &c;
+  return nullptr;
+}
+
+Expr* comparison(Analyser& a) {
+  Expr* e = sum(a);
+  while (const Comparison* c = comparisonOf(a.symbol)) {
+    nextSymbol(a);
+    e = binary(a, c->routine, c->name, e, sum(a));
+  }
+  return e;
+}
+}  // namespace
+
+// The right operand of && and || is a term: a && b < d ends after b.
+Expr* compileExpr(Analyser& a) {
+  NestingGuard guard(a);
+  Expr* e = comparison(a);
+  while (a.symbol == tkAnd || a.symbol == tkOr) {
+    bool both = a.symbol == tkAnd;
+    nextSymbol(a);
+    Expr* r = term(a);
+    e = both ? binary(a, ops::logicalAnd, "et logique", e, r) : binary(a, ops::logicalOr, "ou logique", e, r);
+  }
+  return e;
+}
+
+int GetExprs(Analyser& a, Expr** slots, int max) {
+  int n = 0;
+  for (;;) {
+    slots[n++] = compileExpr(a);
+    if (a.symbol != tkComma) return n;
+    if (n == max) fail(" GetExprs Too Much arg");
+    nextSymbol(a);
+  }
+}
+
+void FindArgs(Analyser& a, int n, const char* const names[], Expr* slots[]) {
+  for (int i = 0; i < n; ++i) slots[i] = nullptr;
+  while (a.isWord) {
+    const char* word = a.curIden->name.c_str();
+    std::printf("\t\t  Args = %s", word);
+    int k = 0;
+    while (k < n && std::strcmp(names[k], word) != 0) ++k;
+    if (k == n) fail("Argument inconnu");
+    if (slots[k]) fail("FindArgs: Arg allready set");
+    nextSymbol(a);
+    expect(a, tkAssign);
+    slots[k] = compileExpr(a);
+    if (a.symbol != tkComma) return;
+    nextSymbol(a);
+  }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+class Analyser;
+class Expr;
+
+// Longest chain of operators an expression may hold, so that evaluating it cannot exhaust the stack.
+constexpr int kMaxExprHeight = 1000;
+
+// One complete expression, starting at the current token; leaves the first token after it.
+Expr* compileExpr(Analyser& a);
+
+// One or more comma-separated expressions into slots; returns how many were read.
+int GetExprs(Analyser& a, Expr** slots, int max);
+
+// Named arguments name = expression, separated by commas, into the slot of the matching name.
+void FindArgs(Analyser& a, int n, const char* const names[], Expr* slots[]);
+
+// The compile error of a construct whose compilation does not exist yet.
+[[noreturn]] void notAvailable(const char* construct);

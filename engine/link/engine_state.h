@@ -1,0 +1,16 @@
+#pragma once
+
+class Analyser;
+
+// Process-wide state of the engine, one instance each for the life of the host process.
+namespace engine {
+// The persistent Analyser; null until an entry point needs it and after any error.
+extern Analyser* analyser;
+// Nonzero while solve statements keep a copy of the matrix they factorise.
+extern int captureMatrix;
+// Set by every entry point that compiles or builds: no screen drawing, plots are captured.
+extern int hostMode;
+
+// Destroys the Analyser with everything it owns.
+void discardAnalyser();
+}  // namespace engine

@@ -1,0 +1,69 @@
+#include "link/scilink.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "lang/analyser.h"
+#include "lang/charsource.h"
+#include "lang/clerror.h"
+#include "lang/compile_stmt.h"
+#include "link/engine_state.h"
+#include "runtime/instr.h"
+
+namespace {
+Analyser& analyserFor(CharSource& input) {
+  if (engine::analyser) {
+    engine::analyser->input = &input;
+  } else {
+    try {
+      engine::analyser = new Analyser(&input);
+    } catch (const std::bad_alloc&) {
+      throw ErrorMemory(Chaine("(Scilink.h : velmoracode)"));
+    }
+  }
+  return *engine::analyser;
+}
+}  // namespace
+
+extern "C" {
+
+void velmora_code_(char* text, int* status) {
+  if (!text || !status) return;
+  const std::string program(text);  // the buffer receives the message on an error
+  const int capacity = static_cast<int>(program.size()) + 1;
+  CharSource input(program);
+  *status = 0;
+  engine::hostMode = 1;
+  try {
+    Analyser& a = analyserFor(input);
+    std::fputs("-- Compile --\n", stdout);
+    const Instr* tree = compileProgram(a);
+    std::fputs("-- Execute --\n", stdout);
+    if (tree) tree->execute();
+    a.input = nullptr;
+  } catch (const Error& e) {
+    *status = reportError(e, text, capacity);
+    engine::discardAnalyser();
+  }
+  std::fflush(stdout);
+}
+
+void vl_problem_(char* text, int* flag, int* status) {
+  if (flag) engine::captureMatrix = *flag;
+  velmora_code_(text, status);
+}
+
+void delete_scilabana_(int* status) {
+  if (!engine::analyser) {
+    if (status) *status = 1;
+    return;
+  }
+  if (status) *status = 0;
+  engine::discardAnalyser();
+}
+
+void delete_ptr_(void* block) { std::free(block); }
+}

@@ -1,0 +1,39 @@
+#include "runtime/expr.h"
+
+#include <algorithm>
+
+#include "lang/iden.h"
+#include "runtime/function.h"
+#include "runtime/instr.h"
+#include "runtime/userfunction.h"
+
+EV::EV(Iden* v) : Expr(1), iden(v) { v->numberStorage(); }
+float EV::eval() const { return iden->value[0]; }
+EVpint::EVpint(Iden* v) : Expr(1), iden(v), bound(v->boundInt()) {}
+EVpfloat::EVpfloat(Iden* v) : Expr(1), iden(v), bound(v->boundFloat()) {}
+
+float EF::eval() const { return f->eval(arg->eval()); }
+
+float EF2::eval() const {
+  float va = a->eval();
+  float vb = b->eval();
+  return f->eval(va, vb);
+}
+
+namespace {
+int tallest(const std::vector<const Expr*>& args) {
+  int h = 0;
+  for (const Expr* e : args) h = std::max(h, e->height());
+  return h;
+}
+}  // namespace
+
+EFN::EFN(const FunctionDef* def, std::vector<const Expr*> a) : Expr(tallest(a) + 1), def(def), args(std::move(a)) {}
+
+float EFN::eval() const {
+  CallDepth guard;
+  // Each argument lands in its parameter before the next one is evaluated.
+  for (std::size_t i = 0; i < args.size(); ++i) def->params[i]->value[0] = args[i]->eval();
+  def->body->execute();
+  return def->result->value[0];
+}

@@ -1,0 +1,90 @@
+#pragma once
+#include <vector>
+
+#include "runtime/node.h"
+
+struct Iden;
+class CVirt;
+class CVirt2;
+class FunctionDef;
+
+// An expression node; every value of the language is one float.
+class Expr : public Node {
+public:
+  virtual float eval() const = 0;
+  // Longest path to a leaf; the compiler bounds it so that evaluation cannot exhaust the stack.
+  int height() const { return height_; }
+
+protected:
+  explicit Expr(int height) : height_(height) {}
+
+private:
+  int height_;
+};
+
+class EC : public Expr {
+public:
+  explicit EC(float v) : Expr(1), value(v) {}
+  float eval() const override { return value; }
+  float value;
+};
+
+// A number variable (reel or matrice); reads the identifier's storage.
+class EV : public Expr {
+public:
+  explicit EV(Iden* v);
+  float eval() const override;
+  Iden* iden;
+};
+
+// A name bound to an integer of the engine (verbosity).
+class EVpint : public Expr {
+public:
+  explicit EVpint(Iden* v);
+  float eval() const override { return static_cast<float>(*bound); }
+  Iden* iden;
+
+private:
+  const int* bound;
+};
+
+class EVpfloat : public Expr {
+public:
+  explicit EVpfloat(Iden* v);
+  float eval() const override { return *bound; }
+  Iden* iden;
+
+private:
+  const float* bound;
+};
+
+// A function of one argument, or unary minus.
+class EF : public Expr {
+public:
+  EF(const CVirt* f, const char* name, const Expr* arg) : Expr(arg->height() + 1), f(f), name(name), arg(arg) {}
+  float eval() const override;
+  const CVirt* f;
+  const char* name;
+  const Expr* arg;
+};
+
+// Two-operand operators and functions of two arguments; both operands are always evaluated, a first.
+class EF2 : public Expr {
+public:
+  EF2(const CVirt2* f, const char* name, const Expr* a, const Expr* b)
+      : Expr((a->height() > b->height() ? a->height() : b->height()) + 1), f(f), name(name), a(a), b(b) {}
+  float eval() const override;
+  const CVirt2* f;
+  const char* name;
+  const Expr* a;
+  const Expr* b;
+};
+
+// A call of a function or subroutine; args are stored last-first like the definition's parameters.
+class EFN : public Expr {
+public:
+  EFN(const FunctionDef* def, std::vector<const Expr*> args);
+  float eval() const override;
+  const FunctionDef* def;
+  std::vector<const Expr*> args;
+};

@@ -1,0 +1,64 @@
+#pragma once
+#include "runtime/node.h"
+
+struct Iden;
+class Expr;
+
+class Instr : public Node {
+public:
+  virtual void execute() const = 0;
+};
+
+// The empty statement. One shared instance, made with the engine.
+class IVide : public Instr {
+public:
+  void execute() const override {}
+};
+IVide* emptyInstruction();
+
+// A sequence of two instructions. Statement lists are chained through second, so that running a
+// long program loops instead of recursing.
+class IS : public Instr {
+public:
+  IS(const Instr* first, const Instr* second) : first(first), second(second) {}
+  void execute() const override;
+  // Makes the sequence n the second instruction.
+  void chain(const IS* n) { second = next_ = n; }
+  const Instr* first;
+  const Instr* second;
+
+private:
+  const IS* next_ = nullptr;  // second, when it is a chained sequence
+};
+
+// Runs then when the condition is nonzero or NaN, else the optional else-branch.
+class IIf : public Instr {
+public:
+  IIf(const Expr* condition, const Instr* then, const Instr* otherwise)
+      : condition(condition), then(then), otherwise(otherwise) {}
+  void execute() const override;
+  const Expr* condition;
+  const Instr* then;
+  const Instr* otherwise;  // may be null
+};
+
+// for variable = start to end do body; end is evaluated before every iteration.
+class Ifor : public Instr {
+public:
+  Ifor(const Expr* start, const Expr* end, const Instr* body, Iden* variable)
+      : start(start), end(end), body(body), variable(variable) {}
+  void execute() const override;
+  const Expr* start;
+  const Expr* end;
+  const Instr* body;
+  Iden* variable;
+};
+
+// Assignment of a scalar: a number, or a name bound to an integer or float of the engine.
+class Ibecomes : public Instr {
+public:
+  Ibecomes(Iden* target, const Expr* value) : target(target), value(value) {}
+  void execute() const override;
+  Iden* target;
+  const Expr* value;
+};

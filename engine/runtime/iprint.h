@@ -1,0 +1,14 @@
+#pragma once
+#include "runtime/instr.h"
+
+class TextPart;
+
+// print(...) writes one line to the console; append(file, ...) also appends it to the file.
+class Iprint : public Instr {
+public:
+  Iprint(const TextPart* items, const TextPart* file, int append) : items(items), file(file), append(append) {}
+  void execute() const override;
+  const TextPart* items;
+  const TextPart* file;  // null for print
+  int append;
+};

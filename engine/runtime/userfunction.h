@@ -1,0 +1,43 @@
+#pragma once
+#include <vector>
+
+#include "runtime/function.h"
+
+struct Iden;
+class Instr;
+
+// A function or subroutine: its body assigns the result identifier's value. Parameters are
+// ordinary global numbers, stored last-first.
+class FunctionDef : public Node {
+public:
+  FunctionDef(Iden* result, std::vector<Iden*> params, const Instr* body)
+      : result(result), params(std::move(params)), body(body) {}
+  Iden* result;
+  std::vector<Iden*> params;
+  const Instr* body;
+};
+
+// A two-argument function made by function2; unlike FunctionDef it restores its parameters.
+class CF2 : public CVirt2 {
+public:
+  CF2(Iden* result, Iden* first, Iden* second, const Instr* body)
+      : result(result), first(first), second(second), body(body) {}
+  float eval(float a, float b) const override;
+  Iden* result;
+  Iden* first;
+  Iden* second;
+  const Instr* body;
+};
+
+// Bounds how deeply calls of user functions nest at run time.
+class CallDepth {
+public:
+  static constexpr int kMax = 64;
+  CallDepth();
+  ~CallDepth() { --depth_; }
+  CallDepth(const CallDepth&) = delete;
+  CallDepth& operator=(const CallDepth&) = delete;
+
+private:
+  static int depth_;
+};

@@ -1,0 +1,5 @@
+#include "runtime/verbosity.h"
+
+namespace zent {
+int verbosity = 0;
+}

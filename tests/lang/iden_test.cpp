@@ -1,0 +1,97 @@
+#include <cmath>
+#include <string>
+
+#include "lang/iden.h"
+#include "lang/token.h"
+#include "runtime/function.h"
+#include "runtime/verbosity.h"
+#include "session.h"
+
+namespace {
+
+TEST(IdenTable, SortedInsertionAndLookup) {
+  IdenTable t;
+  Iden* b = t.enregistre("b");
+  t.enregistre("a");
+  t.enregistre("c");
+  t.enregistre("Z");
+  ASSERT_EQ(t.count(), 4);
+  EXPECT_EQ(t.at(0).name, "Z");
+  EXPECT_EQ(t.at(1).name, "a");
+  EXPECT_EQ(t.at(2).name, "b");
+  EXPECT_EQ(t.at(3).name, "c");
+  EXPECT_EQ(t.enregistre("b"), b);
+  EXPECT_EQ(b->type, Iden::inconnu);
+  EXPECT_EQ(b->value, nullptr);
+}
+
+std::string word(int i) {
+  std::string w = std::to_string(i * 7919 % 1000);
+  w.insert(w.begin(), 'w');
+  return w;
+}
+
+TEST(IdenTable, GrowsInStepsOfHundred) {
+  IdenTable t;
+  Iden* records[101];
+  for (int i = 0; i < 100; ++i) records[i] = t.enregistre(word(i));
+  EXPECT_EQ(t.capacity(), 100u);
+  records[100] = t.enregistre("extra");
+  EXPECT_EQ(t.capacity(), 200u);
+  EXPECT_EQ(t.count(), 101);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(t.enregistre(word(i)), records[i]);
+  for (int i = 1; i < t.count(); ++i) EXPECT_LT(t.at(i - 1).name, t.at(i).name);
+}
+
+TEST(IdenTable, MakeNumberAndCheckedAccessors) {
+  Iden i("n");
+  i.makeNumber(1);
+  EXPECT_EQ(i.type, Iden::reel);
+  ASSERT_NE(i.value, nullptr);
+  EXPECT_EQ(i.value[0], 0.f);
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(i.function(), ErrorExec);
+  EXPECT_THROW(i.function2(), ErrorExec);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("type==fonction"), std::string::npos);
+}
+
+TEST(Vocabulary, AfterConstruction) {
+  Session s;
+  struct Kind {
+    const char* name;
+    int type;
+  };
+  const Kind kinds[] = {{"if", Iden::motcle},       {"femp1", Iden::motcle},     {"sin", Iden::fonction},
+                        {"one", Iden::fonction},    {"atan2", Iden::fonction2},  {"max", Iden::fonction2},
+                        {"verbosity", Iden::pint},  {"pi", Iden::reel},          {"wait", Iden::reel},
+                        {"nrmly", Iden::reel},      {"X", Iden::inconnu},        {"subroutine", Iden::motcle}};
+  for (const Kind& k : kinds) EXPECT_EQ(s.iden(k.name)->type, k.type) << k.name;
+  EXPECT_EQ(s.iden("if")->token, tkIf);
+  EXPECT_EQ(s.iden("femp1")->token, tkArray);
+  EXPECT_EQ(s.iden("number")->token, tkNumberKw);
+  EXPECT_EQ(s.value("pi"), static_cast<float>(M_PI));
+  EXPECT_EQ(s.value("wait"), 1.f);
+  EXPECT_EQ(s.iden("verbosity")->boundInt(), &verbosity);
+  EXPECT_EQ(s.analyser().x, s.iden("x"));
+  EXPECT_EQ(s.analyser().label, s.iden("label"));
+}
+
+TEST(Vocabulary, BuiltinDerivativesArePreset) {
+  Session s;
+  CVirt* sin = s.iden("sin")->function();
+  EXPECT_EQ(sin->derivative, s.iden("cos")->function());
+  EXPECT_FLOAT_EQ(s.iden("cos")->function()->derivative->eval(0.5f), -std::sin(0.5f));
+  EXPECT_FLOAT_EQ(s.iden("sqrt")->function()->derivative->eval(4.f), 0.25f);
+  EXPECT_FLOAT_EQ(s.iden("tan")->function()->derivative->eval(0.3f), 1 / (std::cos(0.3f) * std::cos(0.3f)));
+  EXPECT_FLOAT_EQ(s.iden("atan")->function()->derivative->eval(2.f), 0.2f);
+  EXPECT_FLOAT_EQ(s.iden("log")->function()->derivative->eval(4.f), 0.25f);
+  CVirt2* pow = s.iden("pow")->function2();
+  EXPECT_FLOAT_EQ(pow->dxCache->eval(3.f, 2.f), 6.f);
+  EXPECT_FLOAT_EQ(pow->dyCache->eval(2.f, 3.f), std::log(2.f) * 8.f);
+  CVirt2* atan2 = s.iden("atan2")->function2();
+  EXPECT_FLOAT_EQ(atan2->dxCache->eval(1.f, 2.f), 2.f / 5.f);
+  EXPECT_FLOAT_EQ(atan2->dyCache->eval(1.f, 2.f), -1.f / 5.f);
+  EXPECT_EQ(s.iden("min")->function2()->dxCache, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// A fresh Analyser that compiles and runs program texts, with standard output captured.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lang/analyser.h"
+#include "lang/charsource.h"
+#include "lang/clerror.h"
+#include "lang/compile_stmt.h"
+#include "runtime/instr.h"
+
+class Session {
+public:
+  Session() : source_(""), analyser_(&source_) {}
+
+  // Compiles and executes text; returns what it wrote on standard output.
+  std::string run(const std::string& text) {
+    text_ = text;
+    source_ = CharSource(text_);
+    analyser_.input = &source_;
+    testing::internal::CaptureStdout();
+    try {
+      compileProgram(analyser_)->execute();
+    } catch (...) {
+      output_ = testing::internal::GetCapturedStdout();
+      throw;
+    }
+    return output_ = testing::internal::GetCapturedStdout();
+  }
+
+  // The message of the error that running text raises, or "" when it runs.
+  std::string error(const std::string& text) {
+    try {
+      run(text);
+    } catch (const Error& e) {
+      return e.ErrorMessage.Text();
+    }
+    return "";
+  }
+
+  float value(const char* name) { return analyser_.table.enregistre(name)->value[0]; }
+  Iden* iden(const char* name) { return analyser_.table.enregistre(name); }
+  Analyser& analyser() { return analyser_; }
+  const std::string& output() const { return output_; }
+
+private:
+  std::string text_;
+  std::string output_;
+  CharSource source_;
+  Analyser analyser_;
+};
