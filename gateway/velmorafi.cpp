@@ -1,6 +1,8 @@
 #include "velmorafi.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 extern "C" {
 #include <Scierror.h>
@@ -24,19 +26,25 @@ char* singleString(char* fname, void* pvApiCtx, int pos) {
   return s;
 }
 
-// Runs a program text through the engine; the text's own buffer carries back the error message.
+// The engine returns its error message in the program text's buffer, cut to the text's length; trailing
+// blanks change nothing in the program and keep a short text from cutting the message.
+constexpr std::size_t kMessageRoom = 4096;
+
+// Runs a program text through the engine and releases the host's copy of it.
 int runText(char* fname, void* pvApiCtx, char* text, int* flag) {
+  std::vector<char> buf(text, text + std::strlen(text));
+  freeAllocatedSingleString(text);
+  if (buf.size() < kMessageRoom) buf.resize(kMessageRoom, ' ');
+  buf.push_back('\0');
   int status = 0;
   if (flag)
-    vl_problem_(text, flag, &status);
+    vl_problem_(buf.data(), flag, &status);
   else
-    velmora_code_(text, &status);
+    velmora_code_(buf.data(), &status);
   if (status != 0) {
-    Scierror(999, "%s: problem when calling velmora_code: %s.\n", fname, text);
-    freeAllocatedSingleString(text);
+    Scierror(999, "%s: problem when calling velmora_code: %s.\n", fname, buf.data());
     return 0;
   }
-  freeAllocatedSingleString(text);
   AssignOutputVariable(pvApiCtx, 1) = 0;
   ReturnArguments(pvApiCtx);
   return 0;
