@@ -1,0 +1,236 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "mesh/ListofIntersectionTriangles.h"
+#include "mesh/Metric.h"
+#include "mesh/R2.h"
+#include "runtime/verbosity.h"
+
+namespace zent {
+
+struct Triangle;
+struct GeomAnchor;
+struct GeomVertex;
+struct GeomEdge;
+class Geometry;
+class QuadTree;
+class Triangles;
+
+// Mesh being worked on by a long operation, used to print vertex numbers in diagnostics.
+extern const Triangles* currentMesh;
+
+// Local numbering of a triangle: side k is opposite vertex k and runs from (k+1)%3 to (k+2)%3.
+inline constexpr int VerticesOfTriangularEdge[3][2] = {{1, 2}, {2, 0}, {0, 1}};
+inline constexpr int NextEdge[3] = {1, 2, 0};
+inline constexpr int PreviousEdge[3] = {2, 0, 1};
+inline constexpr int EdgesVertexTriangle[3][2] = {{1, 2}, {2, 0}, {0, 1}};
+
+// Side word flags (bits 0-1 hold the side index in the neighbour).
+inline constexpr int16_t LockedSide = 4;
+inline constexpr int16_t NoSwapMark = 8;
+inline constexpr int16_t HiddenSide = 16;
+inline constexpr int16_t SideFlags = LockedSide | NoSwapMark | HiddenSide;
+
+struct Vertex {
+  I2 i;
+  R2 r;
+  Metric m;
+  int32_t ref = 0;
+  union {  // meaning set by the phase: see tIndex
+    Triangle* t = nullptr;
+    GeomAnchor* on;
+    Vertex* to;
+  };
+  int16_t tIndex = 0;  // corner of this vertex in t; 8 when the slot holds `on`
+  bool hasTriangle() const { return t && tIndex >= 0 && tIndex < 3; }
+};
+
+struct Triangle {
+  Vertex* v[3] = {nullptr, nullptr, nullptr};
+  Triangle* adj[3] = {nullptr, nullptr, nullptr};
+  int16_t side[3] = {0, 0, 0};
+  double det = 0;
+  union {
+    Triangle* link = nullptr;  // next triangle of the same sub-domain
+    int32_t label;             // while a mesh is read or built from arrays
+  };
+
+  int AdjSide(int k) const { return side[k] & 3; }
+  bool Locked(int k) const { return side[k] & LockedSide; }
+  bool Outside() const { return !(v[0] && v[1] && v[2]); }
+  // Index of the null corner, -1 for a finite triangle.
+  int NullCorner() const { return !v[0] ? 0 : !v[1] ? 1 : !v[2] ? 2 : -1; }
+  int CornerOf(const Vertex* s) const { return v[0] == s ? 0 : v[1] == s ? 1 : v[2] == s ? 2 : -1; }
+  // Symmetric adjacency of side a with side b of u; both side words get `flags`.
+  void Glue(int a, Triangle* u, int b, int16_t flags = 0) {
+    adj[a] = u;
+    side[a] = int16_t(b | flags);
+    u->adj[b] = this;
+    u->side[b] = int16_t(a | flags);
+  }
+  // Sets or clears a flag on side a and on the same side of the neighbour.
+  void SetFlag(int a, int16_t flag, bool on) {
+    side[a] = int16_t(on ? side[a] | flag : side[a] & ~flag);
+    if (Triangle* u = adj[a]) {
+      int16_t& w = u->side[AdjSide(a)];
+      w = int16_t(on ? w | flag : w & ~flag);
+    }
+  }
+  // Every corner's vertex points back to this triangle.
+  void LinkCorners() {
+    for (int k = 0; k < 3; ++k)
+      if (v[k]) {
+        v[k]->t = this;
+        v[k]->tIndex = int16_t(k);
+      }
+  }
+};
+
+// One side as seen from one triangle.
+struct SideRef {
+  Triangle* t = nullptr;
+  int a = 0;
+  SideRef() = default;
+  SideRef(Triangle* tt, int aa) : t(tt), a(aa) {}
+  Vertex* EdgeVertex(int i) const { return t->v[VerticesOfTriangularEdge[a][i]]; }
+  SideRef Opposite() const { return {t->adj[a], t->AdjSide(a)}; }
+  explicit operator bool() const { return t != nullptr; }
+};
+
+struct Edge {
+  Vertex* v[2] = {nullptr, nullptr};
+  int32_t ref = 0;
+  GeomEdge* on = nullptr;
+  Edge* adj[2] = {nullptr, nullptr};
+};
+
+struct SubDomain {
+  Triangle* head = nullptr;
+  int32_t ref = 0;
+  int32_t sens = 1;
+  Edge* edge = nullptr;
+};
+
+// A mesh vertex lying on the geometry: on a geometric vertex (abscissa < 0) or on a geometric edge
+// at curve parameter abscissa.
+struct GeomAnchor {
+  double abscissa = 0;
+  Vertex* vertex = nullptr;
+  union {
+    GeomVertex* onGeomVertex = nullptr;
+    GeomEdge* onGeomEdge;
+  };
+  bool OnGeomVertex() const { return abscissa < 0; }
+};
+
+struct VertexOnBThVertexEntry {
+  Vertex* vertex = nullptr;
+  Vertex* bthVertex = nullptr;
+};
+
+struct VertexOnBThEdgeEntry {
+  Vertex* vertex = nullptr;
+  Edge* bthEdge = nullptr;
+  double abscissa = 0;
+};
+
+class Triangles {
+public:
+  // Empty mesh of capacity nbvx, its own background, on g (whose NbRef is taken) or, without g, on a
+  // new empty geometry of its own.
+  explicit Triangles(int32_t nbvx, Geometry* g = nullptr, const char* name = nullptr);
+  // Copy of tho on geometry gh2 (tho's when null) and background b (the copy itself when null).
+  Triangles(const Triangles& tho, Geometry* gh2, Triangles* b, int32_t nbvxx = 0);
+  Triangles(const Triangles&) = delete;
+  Triangles& operator=(const Triangles&) = delete;
+  ~Triangles();
+
+  int32_t onDisk = 0;
+  Geometry* Gh = nullptr;
+  Triangles* BTh = nullptr;
+  int32_t NbRef = 0;
+  int32_t nbvx = 0, nbtx = 0;
+  int32_t nt = 0;
+  int32_t nbv = 0, nbt = 0;
+  int32_t nbInitVertices = 0;
+  int32_t nbe = 0;
+  int32_t NbOfQuad = 0;
+  int32_t NbSubDomains = 0;
+  int32_t NbOutT = 0;
+  std::string name;
+  std::string identity;
+  Vertex* vertices = nullptr;
+  int32_t NbVerticesOnGeomVertex = 0;
+  GeomAnchor* VerticesOnGeomVertex = nullptr;
+  int32_t NbVerticesOnGeomEdge = 0;
+  GeomAnchor* VerticesOnGeomEdge = nullptr;
+  int32_t NbVertexOnBThVertex = 0;
+  VertexOnBThVertexEntry* VertexOnBThVertex = nullptr;
+  int32_t NbVertexOnBThEdge = 0;
+  VertexOnBThEdgeEntry* VertexOnBThEdge = nullptr;
+  R2 pmin, pmax;
+  double coefIcoor = 0;
+  Triangle* triangles = nullptr;
+  Edge* edges = nullptr;
+  QuadTree* quadtree = nullptr;
+  Vertex** ordre = nullptr;
+  SubDomain* subdomains = nullptr;
+  ListofIntersectionTriangles pointList{256};
+
+  int32_t Number(const Vertex* p) const { return int32_t(p - vertices); }
+  int32_t Number(const Triangle* p) const { return int32_t(p - triangles); }
+  int32_t Number(const Edge* p) const { return int32_t(p - edges); }
+
+  I2 toI2(const R2& p) const {
+    return {Icoor1((p.x - pmin.x) * coefIcoor), Icoor1((p.y - pmin.y) * coefIcoor)};
+  }
+  R2 toR2(const I2& p) const { return {p.x / coefIcoor + pmin.x, p.y / coefIcoor + pmin.y}; }
+
+  // Whole-mesh operations.
+  void PreInit(int32_t nbvx, const char* name = nullptr);
+  void SetInCoor(const char* origin = nullptr);
+  void ReMakeTriangleContainingTheVertex();
+  void SetVertexFieldOn();
+  void MakeQuadTree();
+  void RenumberVertices(const int32_t* p);
+  void RenumberTrianglesBySubDomain();
+  int32_t SubDomainOfTriangles(int32_t* table) const;
+  std::unique_ptr<Edge*[]> GeomEdgeToMeshEdge() const;
+
+  // Triangulation kernel.
+  Triangle* FindTriangleContaining(const I2& p, Icoor2 dete[3], Triangle* tstart = nullptr) const;
+  void SplitTriangleAt(Vertex& s, Triangle& t, const Icoor2* dete = nullptr);
+  int32_t OptimAroundVertex(Triangle& t, int i, int koption);
+  int32_t OptimAroundVertex(Vertex& s, int koption);
+  void InsertVertices();
+
+  // Nearest point of the convex hull (from an outside triangle) or of the domain boundary (from a
+  // triangle outside the domain); p's nearest point is a·EdgeVertex(0) + b·EdgeVertex(1).
+  SideRef NearestBoundaryEdge(const I2& p, Triangle* t, double& a, double& b) const;
+  SideRef ProjectOnBoundary(const I2& p, Triangle* t, double& a, double& b) const;
+
+private:
+  void releaseAll();
+};
+
+bool SwapIfBetter(Triangle& t, int a, int koption);
+void SwapSides(Triangle& t1, int a1, Triangle& t2, int a2, Vertex* s1, Vertex* s2, Icoor2 det1, Icoor2 det2);
+// Number of swap tests refused since InsertVertices last reported.
+extern int32_t NbUnSwap;
+
+// Releases a shared mesh or geometry: destroyed when its NbRef is 0, else NbRef is decremented.
+template <class T>
+void Release(T* p) {
+  if (!p) return;
+  if (p->NbRef > 0)
+    --p->NbRef;
+  else
+    delete p;
+}
+
+std::ostream& operator<<(std::ostream& f, const Vertex& v);
+
+}  // namespace zent

@@ -1,0 +1,45 @@
+#pragma once
+
+namespace zent {
+
+// Internal consistency checks of the mesh generator. A failed check writes its text on standard
+// error and raises the generator's fatal error with the code below, so the request stops without
+// ending the host process. Codes are kept apart from the documented fatal codes.
+enum class MeshCheck : int {
+  QuadTreeSide = 5001,        // "l": more than four vertices at one integer position
+  QuadTreeFreshBox = 5002,    // "sb && (sb->bc->n == 0)"
+  NoQuadTree = 5010,          // "quadtree"
+  OutsideSteps = 5011,        // "kkkk++ < 2"
+  WalkSides = 5012,           // "k < 3"
+  WalkLength = 5013,          // "kkkk++ < 2000"
+  StartVertexRange = 5014,    // "a>= vertices && a < vertices+nbv"
+  StartTriangleRange = 5015,  // "t>= triangles && t < triangles+nbt"
+  WalkRim = 5019,            // "t->adj[j]": a walk reached a side without neighbour
+  SplitSwap = 5016,           // "rswap"
+  OptimSwaps = 5017,          // "k++<20000"
+  TurnNotClosed = 5018,       // a turn around a vertex that never comes back
+  CoefIcoor = 5020,           // "coefIcoor >0"
+  RenumberTwice = 5021,       // "renu[kt]==-1"
+  GeometryWithTriangles = 5022,  // "!nbt"
+  NoGeomEdges = 5023,         // "Gh.nbe"
+  RingNotClosed = 5024,       // a sub-domain ring longer than the triangle array
+  LengthTable = 5030,         // "i<512"
+  Abscissa = 5031,            // "r<=1 && r>=0"
+  HullNoInfinity = 5040,      // "k>=0"
+  HullWalk = 5041,            // "kkk++<1000"
+  HullDegenerate = 5042,      // "IJ2"
+  ProjectInside = 5043,       // "t->link == 0"
+  ProjectTurn = 5044,         // "k<2000"
+  ProjectNone = 5045,         // "cas !=-2"
+  ProjectWalk = 5046,         // "edge.EdgeVertex(0)==s && kkk++<10000"
+  ProjectResult = 5047,       // "(Triangle *) er"
+  ProjectNoInside = 5048,     // "tc->link"
+};
+
+[[noreturn]] void raiseMeshCheck(MeshCheck code, const char* text);
+
+inline void meshCheck(bool ok, MeshCheck code, const char* text) {
+  if (!ok) raiseMeshCheck(code, text);
+}
+
+}  // namespace zent

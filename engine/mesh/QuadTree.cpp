@@ -1,0 +1,210 @@
+#include "mesh/QuadTree.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "mesh/Mesh2.h"
+#include "mesh/MeshCheck.h"
+
+namespace zent {
+
+namespace {
+
+constexpr Icoor1 kRootSide = Icoor1(1) << 30;
+constexpr int kMaxDepth = 32;
+
+inline int ChildIndex(const I2& p, Icoor1 l) { return ((p.x & l) ? 1 : 0) | ((p.y & l) ? 2 : 0); }
+inline Icoor1 LinfDistance(const I2& a, Icoor1 x, Icoor1 y) {
+  return std::max(std::abs(a.x - x), std::abs(a.y - y));
+}
+
+}  // namespace
+
+QuadTree::QuadTree(Triangles* th, int32_t count) : boxesPerChunk(th->nbvx / 8 + 10), mesh(th) {
+  root = NewQuadBox();
+  const int32_t n = count < 0 ? th->nbv : count;
+  try {
+    for (int32_t i = 0; i < n; ++i) AddVertex(th->vertices[i]);
+  } catch (...) {
+    FreeChunks();  // no destructor runs for a tree that failed to build
+    throw;
+  }
+}
+
+QuadTree::~QuadTree() { FreeChunks(); }
+
+void QuadTree::FreeChunks() {
+  while (sb) {
+    QuadBoxStorage* next = sb->next;
+    delete[] sb->boxes;
+    delete sb;
+    sb = next;
+  }
+}
+
+int64_t QuadTree::bytes() const {
+  int64_t s = sizeof(*this);
+  for (const QuadBoxStorage* c = sb; c; c = c->next) s += sizeof(QuadBoxStorage) + int64_t(c->size) * sizeof(QuadBox);
+  return s;
+}
+
+QuadTree::QuadBox* QuadTree::NewQuadBox() {
+  if (!sb || sb->bc == sb->end) {
+    QuadBox* boxes = new QuadBox[boxesPerChunk];
+    sb = new QuadBoxStorage{boxes, boxes, boxes + boxesPerChunk, boxesPerChunk, sb};
+  }
+  meshCheck(sb->bc->n == 0, MeshCheck::QuadTreeFreshBox, "sb && (sb->bc->n == 0)");
+  ++NbQuadBoxAllocated;
+  return sb->bc++;
+}
+
+void QuadTree::AddVertex(Vertex& w) {
+  // The counts of the internal boxes on the way are raised only once the vertex has found its
+  // place, so that a refused vertex leaves the tree as it was.
+  QuadBox* path[kMaxDepth];
+  int depth = 0;
+  QuadBox** pb = &root;
+  QuadBox* b;
+  Icoor1 l = kRootSide;
+  while ((b = *pb) && b->n < 0) {
+    path[depth++] = b;
+    l >>= 1;
+    pb = &b->b[ChildIndex(w.i, l)];
+  }
+  if (b) {
+    for (int k = 0; k < b->n; ++k)
+      if (b->v[k] == &w) return;
+    if (b->n == 4) {
+      bool allSame = true;
+      for (int k = 0; k < 4; ++k) allSame = allSame && b->v[k]->i == w.i;
+      // Splitting can never separate five vertices at one position.
+      meshCheck(!allSame, MeshCheck::QuadTreeSide, "l");
+    }
+  }
+  while (b && b->n == 4) {
+    meshCheck(l > 1, MeshCheck::QuadTreeSide, "l");
+    Vertex* v4[4] = {b->v[0], b->v[1], b->v[2], b->v[3]};
+    b->n = -4;
+    l >>= 1;
+    for (int k = 0; k < 4; ++k) b->b[k] = nullptr;
+    for (Vertex* u : v4) {
+      QuadBox*& c = b->b[ChildIndex(u->i, l)];
+      if (!c) c = NewQuadBox();
+      c->v[c->n++] = u;
+    }
+    path[depth++] = b;
+    pb = &b->b[ChildIndex(w.i, l)];
+    b = *pb;
+  }
+  if (!b) b = *pb = NewQuadBox();
+  b->v[b->n++] = &w;
+  for (int k = 0; k < depth; ++k) --path[k]->n;
+  ++NbVerticesAdded;
+}
+
+Vertex* QuadTree::FindNearestVertex(Icoor1 xi, Icoor1 yi) {
+  if (root->n == 0) return nullptr;
+  const Icoor1 x = std::clamp(xi, Icoor1(0), kRootSide - 1);
+  const Icoor1 y = std::clamp(yi, Icoor1(0), kRootSide - 1);
+  const I2 p(x, y);
+  QuadBox* b = root;
+  Icoor1 l = kRootSide, x0 = 0, y0 = 0;
+  while (b->n < 0) {
+    const Icoor1 h = l >> 1;
+    QuadBox* c = b->b[ChildIndex(p, h)];
+    if (!c || c->n == 0) break;
+    b = c;
+    l = h;
+    x0 += (p.x & h);
+    y0 += (p.y & h);
+  }
+  ++NbQuadBoxSearched;
+  if (b->n > 0) {
+    Vertex* best = nullptr;
+    Icoor1 dbest = 0;
+    for (int k = 0; k < b->n; ++k) {
+      const Icoor1 d = LinfDistance(b->v[k]->i, x, y);
+      ++NbVerticesSearched;
+      if (!best || d < dbest) best = b->v[k], dbest = d;
+    }
+    return best;
+  }
+  // The child toward the point is empty: search the box's sub-tree within its side.
+  struct Frame {
+    QuadBox* b;
+    int next;
+    Icoor1 x0, y0, l;
+  };
+  Frame stack[kMaxDepth];
+  int top = 0;
+  stack[top++] = {b, 3, x0, y0, l};
+  Icoor1 h = l;
+  Vertex* best = nullptr;
+  while (top > 0) {
+    Frame& f = stack[top - 1];
+    if (f.b->n >= 0) {
+      ++NbQuadBoxSearched;
+      for (int k = 0; k < f.b->n; ++k) {
+        const Icoor1 d = LinfDistance(f.b->v[k]->i, x, y);
+        ++NbVerticesSearched;
+        if (d < h) h = d, best = f.b->v[k];
+      }
+      --top;
+      continue;
+    }
+    if (f.next < 0) {
+      --top;
+      continue;
+    }
+    const int k = f.next--;
+    QuadBox* c = f.b->b[k];
+    if (!c) continue;
+    const Icoor1 s = f.l >> 1;
+    const Icoor1 cx = f.x0 + ((k & 1) ? s : 0), cy = f.y0 + ((k & 2) ? s : 0);
+    if (cx < Icoor2(x) + h && Icoor2(x) - h < Icoor2(cx) + s && cy < Icoor2(y) + h && Icoor2(y) - h < Icoor2(cy) + s)
+      stack[top++] = {c, 3, cx, cy, s};
+  }
+  return best;
+}
+
+Vertex* QuadTree::FindTooClose(const Vertex& v, double threshold, Icoor1 hx, Icoor1 hy) {
+  struct Frame {
+    QuadBox* b;
+    int next;
+    Icoor1 x0, y0, l;
+  };
+  const Icoor2 x = v.i.x, y = v.i.y;
+  Frame stack[kMaxDepth];
+  int top = 0;
+  stack[top++] = {root, 3, 0, 0, kRootSide};
+  while (top > 0) {
+    Frame& f = stack[top - 1];
+    if (f.b->n >= 0) {
+      ++NbQuadBoxSearched;
+      for (int k = 0; k < f.b->n; ++k) {
+        Vertex* w = f.b->v[k];
+        ++NbVerticesSearched;
+        if (std::abs(w->i.x - v.i.x) < hx && std::abs(w->i.y - v.i.y) < hy) {
+          const R2 d = v.r - w->r;
+          if (LengthBetween(v.m.length(d), w->m.length(d)) < threshold) return w;
+        }
+      }
+      --top;
+      continue;
+    }
+    if (f.next < 0) {
+      --top;
+      continue;
+    }
+    const int k = f.next--;
+    QuadBox* c = f.b->b[k];
+    if (!c) continue;
+    const Icoor1 s = f.l >> 1;
+    const Icoor1 cx = f.x0 + ((k & 1) ? s : 0), cy = f.y0 + ((k & 2) ? s : 0);
+    if (cx < x + hx && x - hx < Icoor2(cx) + s && cy < y + hy && y - hy < Icoor2(cy) + s)
+      stack[top++] = {c, 3, cx, cy, s};
+  }
+  return nullptr;
+}
+
+}  // namespace zent

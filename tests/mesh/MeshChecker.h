@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "mesh/Mesh2.h"
+
+// Faults found in a triangulation: broken adjacency symmetry, a triangle that is not
+// counter-clockwise or whose det is stale, a vertex whose triangle link misses it and, when
+// delaunay is set, a pair of neighbours whose opposite vertex lies strictly inside the other's
+// circumcircle (decided exactly).
+std::vector<std::string> CheckTriangulation(const zent::Triangles& th, bool delaunay);
+
+// Fills th with the given points (capacity permitting) as its vertices.
+void SetVertices(zent::Triangles& th, const std::vector<zent::R2>& pts);
+
+// Runs f and returns the code of the generator's fatal error it raises (-1 when none).
+template <class F>
+int FatalCode(F&& f, std::string* message = nullptr);
+
+#include "MeshChecker.inl"
