@@ -1,0 +1,26 @@
+// Program texts of any shape through the engine entry point, one fresh session per input, as the host
+// does after vl_end.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "link/scilink.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The traces are not under test and would only slow the run down.
+  return std::freopen("/dev/null", "w", stdout) ? 0 : 1;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  text.resize(std::min(text.find('\0'), text.size()));
+  // exit ends the process by design; it is the one statement allowed to.
+  if (text.find("exit") != std::string::npos) return 0;
+  text.resize(std::max<std::size_t>(text.size(), 512), ' ');
+  int status = 0;
+  velmora_code_(text.data(), &status);
+  delete_scilabana_(nullptr);
+  return 0;
+}
