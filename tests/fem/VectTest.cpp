@@ -1,0 +1,142 @@
+#include <cmath>
+
+#include "FemTestSupport.h"
+#include "fem/blocks.h"
+#include "fem/vect.h"
+
+namespace {
+
+TEST(Vect, ConstructionCopyAndResize) {
+  A<float> empty;
+  A<float> copy(empty);
+  EXPECT_EQ(copy.cc, nullptr);
+  EXPECT_EQ(copy.size, 0);
+  EXPECT_EQ(A<float>(-3).cc, nullptr);
+
+  A<float> zeros(4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(zeros[i], 0.f);
+
+  A<float> a(3, 2.5f);
+  A<float> b(a);
+  b[1] = 7.f;
+  EXPECT_NE(a.cc, b.cc);
+  EXPECT_EQ(a[1], 2.5f);
+
+  float* storage = b.cc;
+  b.resize(3);
+  EXPECT_EQ(b.cc, storage);
+  EXPECT_EQ(b[1], 7.f);
+  b.resize(5);
+  EXPECT_EQ(b.size, 5);
+
+  A<int> fresh;
+  fresh.resize(2);
+  EXPECT_EQ(fresh.size, 2);
+  fresh.free();
+  EXPECT_EQ(fresh.cc, nullptr);
+  EXPECT_EQ(fresh.size, 0);
+}
+
+TEST(Vect, ClassElementsLiveWithTheArray) {
+  static int alive = 0;
+  struct Counted {
+    Counted() { ++alive; }
+    Counted(const Counted&) { ++alive; }
+    Counted& operator=(const Counted&) = default;
+    ~Counted() { --alive; }
+  };
+  {
+    A<Counted> a(5);
+    EXPECT_EQ(alive, 5);
+    A<Counted> b(a);
+    EXPECT_EQ(alive, 10);
+    b.free();
+    EXPECT_EQ(alive, 5);
+  }
+  EXPECT_EQ(alive, 0);
+}
+
+TEST(Vect, MinMax) {
+  A<float> empty;
+  EXPECT_EQ(empty.min(), 1e30f);
+  EXPECT_EQ(empty.max(), -1e30f);
+  A<float> a(3);
+  a[0] = 2.f, a[1] = -4.f, a[2] = 9.f;
+  EXPECT_EQ(a.min(), -4.f);
+  EXPECT_EQ(a.max(), 9.f);
+}
+
+TEST(Vect, FailedChecks) {
+  A<float> a(3);
+  A<float> none;
+  expectVectAssert([&] { a[3]; }, "cc&&(i >= 0) && (i < size)");
+  expectVectAssert([&] { a[-1]; }, "cc&&(i >= 0) && (i < size)");
+  expectVectAssert([&] { none[0]; }, "cc&&(i >= 0) && (i < size)");
+  expectVectAssert([&] { a.init(4); }, "!cc && ssize");
+  expectVectAssert([&] { none.init(0); }, "!cc && ssize");
+  expectVectAssert([&] { a.resize(0); }, "ssize");
+  expectVectAssert([&] { none.init(-2); }, "cc != 0");
+
+  Vector<float> u(3), v(2);
+  expectVectAssert([&] { u + v; }, "v1.size == Vector<T>::size");
+  expectVectAssert([&] { u = v; }, "v.size==Vector<T>::size");
+}
+
+TEST(Vect, VectorArithmetic) {
+  Vector<float> u(3, 1.5f), v(3);
+  v[0] = 1.f, v[1] = -2.f, v[2] = 4.f;
+  Vector<float> w = u + v;
+  EXPECT_EQ(w[0], 2.5f);
+  EXPECT_EQ(w[1], -0.5f);
+  EXPECT_EQ(w[2], 5.5f);
+  u = v;
+  EXPECT_EQ(u[1], -2.f);
+  EXPECT_NE(u.cc, v.cc);
+
+  Vector<VectN<float, 2>> p(2), q(2);
+  p[1][0] = 1.f;
+  q[1][0] = 2.f, q[1][1] = 3.f;
+  Vector<VectN<float, 2>> r = p + q;
+  EXPECT_EQ(r[1][0], 3.f);
+  EXPECT_EQ(r[1][1], 3.f);
+}
+
+TEST(Blocks, Arithmetic) {
+  MatN<float, 3> a, b;
+  VectN<float, 3> x;
+  for (int i = 0; i < 3; ++i) {
+    x[i] = float(i + 1);
+    for (int j = 0; j < 3; ++j) {
+      a(i, j) = float(3 * i + j);
+      b(i, j) = float(i == j ? 2 : j - i);
+    }
+  }
+  const MatN<float, 3> c = a * b;
+  const VectN<float, 3> y = a * x;
+  for (int i = 0; i < 3; ++i) {
+    float yi = 0;
+    for (int j = 0; j < 3; ++j) {
+      float cij = 0;
+      for (int k = 0; k < 3; ++k) cij += a(i, k) * b(k, j);
+      EXPECT_EQ(c(i, j), cij);
+      EXPECT_EQ((a + b)(i, j), a(i, j) + b(i, j));
+      EXPECT_EQ((a - b)(i, j), a(i, j) - b(i, j));
+      yi += a(i, j) * x[j];
+    }
+    EXPECT_EQ(y[i], yi);
+    EXPECT_EQ((x * 2.f)[i], 2.f * x[i]);
+    EXPECT_EQ((x - y)[i], x[i] - y[i]);
+  }
+  EXPECT_EQ(c(1, 0), -8.f);  // row (3,4,5) times column (2,-1,-2)
+}
+
+TEST(Blocks, FailedChecks) {
+  VectN<float, 2> v;
+  MatN<float, 4> m;
+  expectVectAssert([&] { v[2]; }, "(i< N)&&(i>=0)");
+  expectVectAssert([&] { v[-1]; }, "(i< N)&&(i>=0)");
+  for (auto [i, j] : {std::pair{4, 0}, {0, 4}, {-1, 1}, {1, -1}})
+    expectVectAssert([&] { m(i, j); }, "(i< N)&&(i>=0)&&(j< N)&&(j>=0)");
+}
+
+}  // namespace
