@@ -6,5 +6,5 @@
 // which clang 14 with libstdc++ 12 lacks.)
 inline void vectCheck(bool ok, const char* expression, int line = __builtin_LINE()) {
   if (!ok) [[unlikely]]
-    AssertFail(true, expression, "vect", line);
+    raiseAssert(expression, "vect", line);
 }

@@ -25,7 +25,10 @@ void raiseMeshFatal(int n) {
 }
 
 void AssertFail(bool failed, const char* expression, const char* file, int line) {
-  if (!failed) return;
+  if (failed) raiseAssert(expression, file, line);
+}
+
+void raiseAssert(const char* expression, const char* file, int line) {
   std::fprintf(stderr, "Error Assert:%s in %s line: %d\n", expression, file, line);
   std::fflush(stderr);
   char buf[512];

@@ -56,6 +56,8 @@ public:
 // Internal check. Writes "Error Assert:..." to standard error; since the engine lives inside the
 // user's session, a failed check stops the request with an ErrorExec instead of ending the process.
 void AssertFail(bool failed, const char* expression, const char* file, int line);
+// The failing branch of AssertFail, for checks in hot paths.
+[[noreturn]] void raiseAssert(const char* expression, const char* file, int line);
 
 // Copies the framed text of e into buf (capacity cap, always NUL-terminated), prints the diagnostic
 // and returns the code: what every host entry point does with an Error.

@@ -56,7 +56,8 @@ void Attach(Triangle& t, int a, Triangle* n, int b, int16_t flags) {
   }
 }
 
-// Step of the insertion order: the candidate prime spreading n items best.
+}  // namespace
+
 int64_t PrimeStep(int64_t n) {
   static constexpr int64_t primes[] = {567890359, 567890431, 567890437, 567890461, 567890471,
                                        567890483, 567890489, 567890497, 567890507, 567890591,
@@ -69,8 +70,6 @@ int64_t PrimeStep(int64_t n) {
   }
   return best;
 }
-
-}  // namespace
 
 Triangle* Triangles::FindTriangleContaining(const I2& p, Icoor2 dete[3], Triangle* tstart) const {
   Triangle* t = tstart;

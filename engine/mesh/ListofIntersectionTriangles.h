@@ -7,6 +7,8 @@
 namespace zent {
 
 struct Triangle;
+struct Vertex;
+class Triangles;
 
 // One point of a segment walked through a background mesh.
 struct IntersectionItem {
@@ -17,18 +19,31 @@ struct IntersectionItem {
   double s = 0;  // metric length from the first item
 };
 
-// Work list of point generation; its capacity is fixed at construction.
+// Work list of point generation: the crossings of a segment with the sides of a background mesh.
 struct ListofIntersectionTriangles {
   int32_t MaxSize;
   int32_t Size = 0;
   double length = 0;
   IntersectionItem* items;
 
-  explicit ListofIntersectionTriangles(int32_t capacity)
-      : MaxSize(capacity), items(new IntersectionItem[capacity]) {}
+  explicit ListofIntersectionTriangles(int32_t capacity);
   ListofIntersectionTriangles(const ListofIntersectionTriangles&) = delete;
   ListofIntersectionTriangles& operator=(const ListofIntersectionTriangles&) = delete;
   ~ListofIntersectionTriangles() { delete[] items; }
+
+  void Init() { Size = 0; length = 0; }
+  // Point of t with barycentric weights w (metric interpolated from t's corners); the index of the
+  // item, which is the last one when the point repeats it.
+  int32_t NewItem(Triangle* t, const double w[3]);
+  int32_t NewItem(const R2& x, const Metric& m);
+  void ReShape();
+  // Crossings of AB with the sides of Bh, from A to B.
+  void SplitEdge(const Triangles& Bh, const R2& A, const R2& B);
+  // Metric length from the first item to every item; the total.
+  double Length();
+  // Vertices at equal metric spacing along the measured list, appended at vertices[nbv] while
+  // nbv < nbvx; the number made.
+  int32_t NewPoints(Vertex* vertices, int32_t& nbv, int32_t nbvx);
 };
 
 }  // namespace zent

@@ -144,8 +144,13 @@ public:
   explicit Triangles(int32_t nbvx, Geometry* g = nullptr, const char* name = nullptr);
   // Copy of tho on geometry gh2 (tho's when null) and background b (the copy itself when null).
   Triangles(const Triangles& tho, Geometry* gh2, Triangles* b, int32_t nbvxx = 0);
+  // Mesh of nv vertices (all x, then all y, then all labels) and nt triangles (first, second and third
+  // 1-based vertex numbers, then labels), completed into a full triangulation on a geometry of its own.
+  Triangles(int32_t nv, const double* xyl, int32_t nt, const int32_t* tri);
   Triangles(const Triangles&) = delete;
   Triangles& operator=(const Triangles&) = delete;
+  // Mesh of g with edges of unit metric length and room for nbvx vertices.
+  static std::unique_ptr<Triangles> Generate(Geometry& g, int32_t nbvx);
   ~Triangles();
 
   int32_t onDisk = 0;
@@ -207,6 +212,21 @@ public:
   int32_t OptimAroundVertex(Vertex& s, int koption);
   void InsertVertices();
 
+  // Geometry of this mesh from its triangles and edges; cutoff >= 0 replaces the corner angle.
+  void ConsGeometry(double cutoff);
+  // Interior points at unit metric length, wave by wave; the metric comes from Bh.
+  void NewPoints(Triangles& Bh);
+
+  // Boundary enforcement and sub-domains.
+  int32_t ForceOneEdge(Vertex& a, Vertex& b, SideRef& e);
+  void ForceBoundary();
+  void DetectSubDomains(int OutSideMode);
+  // Completes a mesh given as vertices, triangles and edges into a full triangulation.
+  void FillHoleInMesh();
+  // Vertex smoothing in the metric and the edge-length histogram.
+  void SmoothingVertex(int nbiter, double omega);
+  void ShowHistogram() const;
+
   // Nearest point of the convex hull (from an outside triangle) or of the domain boundary (from a
   // triangle outside the domain); p's nearest point is a·EdgeVertex(0) + b·EdgeVertex(1).
   SideRef NearestBoundaryEdge(const I2& p, Triangle* t, double& a, double& b) const;
@@ -214,12 +234,18 @@ public:
 
 private:
   void releaseAll();
+  // Boundary vertices and edges of every curve of Gh at unit metric length.
+  void DiscretiseBoundary();
+  // Rest of the construction from flat arrays.
+  void Build(const double* xyl, int32_t nt, const int32_t* tri);
 };
 
 bool SwapIfBetter(Triangle& t, int a, int koption);
 void SwapSides(Triangle& t1, int a1, Triangle& t2, int a2, Vertex* s1, Vertex* s2, Icoor2 det1, Icoor2 det2);
 // Number of swap tests refused since InsertVertices last reported.
 extern int32_t NbUnSwap;
+// Step of the pseudo-random order of n items: the candidate prime spreading them best.
+int64_t PrimeStep(int64_t n);
 
 // Releases a shared mesh or geometry: destroyed when its NbRef is 0, else NbRef is decremented.
 template <class T>

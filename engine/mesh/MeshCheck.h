@@ -34,6 +34,31 @@ enum class MeshCheck : int {
   ProjectWalk = 5046,         // "edge.EdgeVertex(0)==s && kkk++<10000"
   ProjectResult = 5047,       // "(Triangle *) er"
   ProjectNoInside = 5048,     // "tc->link"
+  ForceEnds = 5100,           // "a.t && b.t"
+  ForceTurn = 5103,           // "k++<2000"
+  ForceSwapDets = 5104,       // "(det1>0 ) && (det2 > 0)"
+  ForceSwapSigns = 5105,      // "(detsa < 0) && (detsb >0)"
+  SubDomainEdge = 5110,       // "&e"
+  SubDomainSens = 5111,       // "t && sens"
+  SubDomainMarkTwice = 5113,  // "mark[Number(tt)]<0"
+  SubDomainCount = 5114,      // "k== NbSubDomains"
+  FillOrdre = 5120,           // "ordre"
+  FillGlueFree = 5121,        // "!t.adj[j] && !u.adj[s]": a side glued twice
+  FillSide = 5122,            // "st[k] >=0"
+  FillRoom = 5123,            // "savenbt+NbTfillHoll <= savenbtx"
+  SmoothTurn = 5130,          // "k<2000"
+  CurveWalk = 5200,           // a curve walk longer than the edge array
+  CurveAdj = 5201,            // "e": a curve stops at a vertex that ends no curve
+  BoundaryCapacity = 5202,    // "nbvend < nbvx"
+  BoundaryCount = 5203,       // "NbVerticesOnGeomEdge == NbVerticesOnGeomEdge0", "nbex=nbe"
+  BoundaryEdges = 5204,       // "! edges"
+  ConsSubDomains = 5205,      // "k== NbSubDomains" in the geometry from a mesh
+  ConsEdges = 5206,           // "k==nbe"
+  NewPointsOrder = 5210,      // "&vj== ordre[j]"
+  NewPointsSplit = 5211,      // "tcvj && tcvj->det >= 0"
+  NewPointsTurn = 5212,       // "ta.EdgeVertex(0) == s"
+  ListEmpty = 5213,           // "Size>0"
+  SplitEdgeWalk = 5214,       // a walk through the background longer than its triangles
 };
 
 [[noreturn]] void raiseMeshCheck(MeshCheck code, const char* text);

@@ -27,6 +27,11 @@ struct GeomEdge {
   GeomEdge* Adj[2] = {nullptr, nullptr};
   int32_t AdjEnd[2] = {0, 0};
   int32_t flag = 0;
+
+  // Point of the curve at parameter theta in [0, 1].
+  R2 F(double theta) const;
+  // Unit tangent at theta (B - A on a straight edge) and the curvature there.
+  R2 TangentAndCurvature(double theta, double& curvature) const;
 };
 
 struct GeomSubDomain {
@@ -60,6 +65,13 @@ public:
   int32_t Number(const GeomVertex* p) const { return int32_t(p - vertices); }
   int32_t Number(const GeomEdge* p) const { return int32_t(p - edges); }
   bool empty() const { return nbv == 0 && nbe == 0 && NbSubDomains == 0; }
+
+  // Corners, required vertices, edge adjacency, tangents and curves of a filled geometry.
+  void Complete();
+  // Isotropic metric of every vertex from the mean length of its edges; returns the shortest edge.
+  double SetMetricsFromEdgeLengths();
+  // Places V on the curve under e at the fraction s of e; returns the geometric edge it lies on.
+  GeomEdge* ProjectOnCurve(const Edge& e, double s, Vertex& V, GeomAnchor& GV) const;
 };
 
 }  // namespace zent

@@ -1,0 +1,142 @@
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <utility>
+#include <vector>
+
+#include "lang/clerror.h"
+#include "mesh/Mesh2.h"
+#include "mesh/MeshCheck.h"
+#include "mesh/QuadTree.h"
+#include "mesh/TurnAroundVertex.h"
+
+namespace zent {
+
+namespace {
+
+constexpr double kTooClose = 0.707;
+
+// Half sides of the integer box around v that holds its unit metric ball.
+void MetricBox(const Triangles& th, const Vertex& v, Icoor1& hx, Icoor1& hy) {
+  const Metric& m = v.m;
+  const double d = m.det();
+  hx = Icoor1(float(std::sqrt(m.a22 / d)) * th.coefIcoor);
+  hy = Icoor1(float(std::sqrt(m.a11 / d)) * th.coefIcoor);
+}
+
+}  // namespace
+
+void Triangles::NewPoints(Triangles& Bh) {
+  if (verbosity > 2) std::cout << " -- Triangles::NewPoints " << std::endl;
+  if (verbosity > 3) std::cout << " nbv (in)  on Boundary  = " << nbv << std::endl;
+  MakeQuadTree();
+  // processed[t]: wave that split t's sides; queued[t]: wave whose chain holds t.
+  std::vector<int32_t> processed(nbtx, -1), queued(nbtx, 0);
+  std::vector<int32_t> chain, next;
+  chain.reserve(nbt);
+  for (int32_t i = 0; i < nbt; ++i) chain.push_back(i);
+  int64_t totalSwaps = 0;
+  for (int32_t wave = 0; !chain.empty(); ++wave) {
+    const int32_t nbvold = nbv;
+    for (const int32_t it : chain) {
+      Triangle& t = triangles[it];
+      processed[it] = wave;
+      if (!t.link || t.det < 0) continue;
+      for (int j = 0; j < 3 && nbv < nbvx; ++j) {
+        const Triangle* u = t.adj[j];
+        if (t.Locked(j) || !u || u->det < 0 || processed[Number(u)] == wave) continue;
+        pointList.SplitEdge(Bh, t.v[VerticesOfTriangularEdge[j][0]]->r, t.v[VerticesOfTriangularEdge[j][1]]->r);
+        pointList.Length();
+        pointList.NewPoints(vertices, nbv, nbvx);
+      }
+    }
+    const int32_t nbvnew = nbv - nbvold;
+    if (verbosity > 5) std::cout << "    Try to Insert the " << nbvnew << " new points " << std::endl;
+    if (nbvnew == 0) break;
+
+    const int64_t step = PrimeStep(nbv);
+    int64_t k3 = std::rand() % nbvnew;
+    for (int32_t i = 0; i < nbvnew; ++i) {
+      k3 = (k3 + step) % nbvnew;
+      ordre[nbvold + i] = vertices + nbvold + k3;
+      ordre[nbvold + i]->ref = nbvold + i;
+    }
+    int32_t accepted = 0, tooClose = 0;
+    int64_t swaps = 0;
+    for (int32_t iv = nbvold; iv < nbv; ++iv) {
+      Vertex* vi = ordre[iv];
+      vi->i = toI2(vi->r);
+      vi->r = toR2(vi->i);
+      Icoor1 hx, hy;
+      MetricBox(*this, *vi, hx, hy);
+      if (quadtree->FindTooClose(*vi, kTooClose, hx, hy)) {
+        ++tooClose;
+        continue;
+      }
+      // The accepted vertex moves to the next free slot; the candidate there takes its place.
+      Vertex& vj = vertices[nbvold + accepted];
+      const int32_t j = vj.ref;
+      meshCheck(j >= nbvold && j < nbv && &vj == ordre[j], MeshCheck::NewPointsOrder, "&vj== ordre[j]");
+      if (vi != &vj) {
+        std::swap(*vi, vj);
+        ordre[j] = vi;
+        ordre[iv] = &vj;
+      }
+      vj.ref = 0;
+      ++accepted;
+      Icoor2 dete[3];
+      Triangle* tcvj = FindTriangleContaining(vj.i, dete);
+      if (!tcvj->link) {
+        std::cerr << " PB insert point " << Number(&vj) << " [" << vj.r.x << "," << vj.r.y << "] in triangle "
+                  << Number(tcvj) << " outside the domain; " << nbvold << " " << iv << " " << nbv << std::endl;
+        raiseMeshFatal(1001);
+      }
+      quadtree->AddVertex(vj);
+      meshCheck(tcvj->det >= 0, MeshCheck::NewPointsSplit, "tcvj && tcvj->det >= 0");
+      SplitTriangleAt(vj, *tcvj, dete);
+      swaps += OptimAroundVertex(vj, 0);
+    }
+    if (verbosity > 3)
+      std::cout << "    Nb Of New Point " << nbvold + accepted << " Nb Of To close Points " << tooClose
+                << " Nb swap = " << swaps << " after ";
+    nbv = nbvold + accepted;
+    totalSwaps += swaps;
+    swaps = 0;
+    for (int32_t i = nbvold; i < nbv; ++i) swaps += OptimAroundVertex(vertices[i], 0);
+    if (verbosity > 3) std::cout << " NbSwap = " << swaps << std::endl;
+    totalSwaps += swaps;
+
+    next.clear();
+    for (int32_t i = nbvold; i < nbv; ++i) {
+      Vertex& s = vertices[i];
+      if (!s.hasTriangle()) continue;
+      TurnAroundVertex turn{s.t, s.tIndex};
+      Triangle* start = turn.t;
+      for (int32_t k = 0;; ++k) {
+        meshCheck(k <= nbt && turn.vertex() == &s, MeshCheck::NewPointsTurn, "ta.EdgeVertex(0) == s");
+        const int32_t n = Number(turn.t);
+        if (queued[n] != wave + 1) {
+          queued[n] = wave + 1;
+          next.push_back(n);
+        }
+        turn.step();
+        if (turn.t == start) break;
+      }
+    }
+    std::swap(chain, next);
+  }
+  int64_t finalSwaps = 0;
+  for (int32_t i = 0; i < nbv; ++i) {
+    Vertex& s = vertices[i];
+    if (!s.hasTriangle()) continue;
+    finalSwaps += OptimAroundVertex(s, 0);
+    s.t = nullptr;
+  }
+  totalSwaps += finalSwaps;
+  if (verbosity > 3) std::cout << "   ";
+  if (verbosity >= 3)
+    std::cout << " Nb Of Vertices =" << nbv << " Nb of triangles = " << nbt - NbOutT << " NbSwap final = " << finalSwaps
+              << " Nb Total Of Swap = " << totalSwaps << std::endl;
+}
+
+}  // namespace zent
