@@ -9,6 +9,7 @@
 #include "lang/compile_expr.h"
 #include "lang/lexer.h"
 #include "lang/token.h"
+#include "runtime/derivation.h"
 #include "runtime/instr.h"
 #include "runtime/iprint.h"
 #include "runtime/textpart.h"
@@ -161,13 +162,38 @@ const Instr* subroutineStatement(Analyser& a) {
   return emptyInstruction();
 }
 
+// function2 n = derive(f, v): n gets f's body differentiated with respect to v, and keeps f's
+// result and parameter names.
+const Instr* deriveDefinition(Analyser& a, Iden* n) {
+  expect(a, tkAssign);
+  expect(a, tkDerive);
+  expect(a, tkLParen);
+  Iden* f = expectName(a);
+  expect(a, tkComma);
+  if (f->type != Iden::fonction2) fail(" Function name expected ");
+  Iden* v = expectName(a);
+  expect(a, tkRParen);
+  if (v->type != Iden::reel) fail(" Variable name expected ");
+  CVirt2* object = f->function2();
+  if (!object) fail(" A function cannot be called in its own definition");
+  // Only a body can be differentiated with respect to a chosen variable.
+  const CF2* source = dynamic_cast<const CF2*>(object);
+  if (!source) fail(" derive needs a function defined by function2");
+  Derivation::Budget budget;
+  Derivation dv(a, v, budget);
+  CF2* derivative = source->derive(dv);
+  n->type = Iden::fonction2;
+  n->object = derivative;
+  return emptyInstruction();
+}
+
 const Instr* function2Statement(Analyser& a) {
   nextSymbol(a);
   Iden* n = expectName(a);
   a.defining = n;
   if (n->type != Iden::inconnu) fail(" Function name expected ");
   n->makeNumber(1);
-  if (a.symbol == tkAssign) notAvailable("function2 = derive(...)");
+  if (a.symbol == tkAssign) return deriveDefinition(a, n);
   if (a.symbol != tkLParen) fail(" Function definition expected ");
   nextSymbol(a);
   Iden* first = expectName(a);

@@ -6,12 +6,15 @@
 struct Iden;
 class CVirt;
 class CVirt2;
+class Derivation;
 class FunctionDef;
 
 // An expression node; every value of the language is one float.
 class Expr : public Node {
 public:
   virtual float eval() const = 0;
+  // A new tree for the derivative with respect to the derivation's variable.
+  virtual const Expr* d(Derivation& dv) const = 0;
   // Longest path to a leaf; the compiler bounds it so that evaluation cannot exhaust the stack.
   int height() const { return height_; }
 
@@ -26,6 +29,7 @@ class EC : public Expr {
 public:
   explicit EC(float v) : Expr(1), value(v) {}
   float eval() const override { return value; }
+  const Expr* d(Derivation& dv) const override;
   float value;
 };
 
@@ -34,6 +38,7 @@ class EV : public Expr {
 public:
   explicit EV(Iden* v);
   float eval() const override;
+  const Expr* d(Derivation& dv) const override;
   Iden* iden;
 };
 
@@ -42,6 +47,7 @@ class EVpint : public Expr {
 public:
   explicit EVpint(Iden* v);
   float eval() const override { return static_cast<float>(*bound); }
+  const Expr* d(Derivation& dv) const override;
   Iden* iden;
 
 private:
@@ -52,6 +58,7 @@ class EVpfloat : public Expr {
 public:
   explicit EVpfloat(Iden* v);
   float eval() const override { return *bound; }
+  const Expr* d(Derivation& dv) const override;
   Iden* iden;
 
 private:
@@ -63,6 +70,7 @@ class EF : public Expr {
 public:
   EF(const CVirt* f, const char* name, const Expr* arg) : Expr(arg->height() + 1), f(f), name(name), arg(arg) {}
   float eval() const override;
+  const Expr* d(Derivation& dv) const override;
   const CVirt* f;
   const char* name;
   const Expr* arg;
@@ -74,6 +82,7 @@ public:
   EF2(const CVirt2* f, const char* name, const Expr* a, const Expr* b)
       : Expr((a->height() > b->height() ? a->height() : b->height()) + 1), f(f), name(name), a(a), b(b) {}
   float eval() const override;
+  const Expr* d(Derivation& dv) const override;
   const CVirt2* f;
   const char* name;
   const Expr* a;
@@ -85,6 +94,8 @@ class EFN : public Expr {
 public:
   EFN(const FunctionDef* def, std::vector<const Expr*> args);
   float eval() const override;
+  // Calls of function definitions are not differentiated: the call itself.
+  const Expr* d(Derivation&) const override { return this; }
   const FunctionDef* def;
   std::vector<const Expr*> args;
 };

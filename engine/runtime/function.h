@@ -1,20 +1,26 @@
 #pragma once
 #include "runtime/node.h"
 
+class Derivation;
+
 // Function objects of one variable. The derivative slot is filled by the vocabulary for the
-// built-ins and, on demand, by differentiation.
+// built-ins and, on demand, by differentiation (Derivation::of), which is the only caller of d.
 class CVirt : public Node {
 public:
   virtual float eval(float a) const = 0;
-  CVirt* derivative = nullptr;
+  virtual const CVirt* d(Derivation& dv) const = 0;
+  mutable const CVirt* derivative = nullptr;
 };
 
-// Function objects of two variables, with their two partial-derivative slots.
+// Function objects of two variables, with their two partial-derivative slots. Without a rule of
+// their own (arrays, comparisons, ^) the partial derivatives are zero.
 class CVirt2 : public Node {
 public:
   virtual float eval(float a, float b) const = 0;
-  CVirt2* dxCache = nullptr;
-  CVirt2* dyCache = nullptr;
+  virtual const CVirt2* dx(Derivation& dv) const;
+  virtual const CVirt2* dy(Derivation& dv) const;
+  mutable const CVirt2* dxCache = nullptr;
+  mutable const CVirt2* dyCache = nullptr;
 };
 
 // c * a^n, powers by repeated multiplication or division.
@@ -22,6 +28,7 @@ class CMonome : public CVirt {
 public:
   CMonome(float c, int n) : c(c), n(n) {}
   float eval(float a) const override;
+  const CVirt* d(Derivation& dv) const override;
   float c;
   int n;
 };
@@ -31,6 +38,8 @@ class CMonome2 : public CVirt2 {
 public:
   CMonome2(float c, int n, int m) : c(c), n(n), m(m) {}
   float eval(float a, float b) const override;
+  const CVirt2* dx(Derivation& dv) const override;
+  const CVirt2* dy(Derivation& dv) const override;
   float c;
   int n, m;
 };
@@ -40,6 +49,8 @@ public:
   using Routine = float (*)(float);
   explicit CFunc(Routine f) : f(f) {}
   float eval(float a) const override { return f(a); }
+  // Reached only when no derivative was preset.
+  const CVirt* d(Derivation& dv) const override;
   Routine f;
 };
 
@@ -56,6 +67,7 @@ class CComp : public CVirt {
 public:
   CComp(const CVirt* f, const CVirt* g) : f(f), g(g) {}
   float eval(float a) const override { return f->eval(g->eval(a)); }
+  const CVirt* d(Derivation& dv) const override;
   const CVirt* f;
   const CVirt* g;
 };
@@ -65,6 +77,8 @@ class CComp2 : public CVirt2 {
 public:
   CComp2(const CVirt* f, const CVirt2* g) : f(f), g(g) {}
   float eval(float a, float b) const override { return f->eval(g->eval(a, b)); }
+  const CVirt2* dx(Derivation& dv) const override;
+  const CVirt2* dy(Derivation& dv) const override;
   const CVirt* f;
   const CVirt2* g;
 };
@@ -74,6 +88,7 @@ class CComb : public CVirt {
 public:
   CComb(const CVirt2* h, const CVirt* f, const CVirt* g) : h(h), f(f), g(g) {}
   float eval(float a) const override { return h->eval(f->eval(a), g->eval(a)); }
+  const CVirt* d(Derivation& dv) const override;
   const CVirt2* h;
   const CVirt* f;
   const CVirt* g;
@@ -84,6 +99,12 @@ class CComb2 : public CVirt2 {
 public:
   CComb2(const CVirt2* h, const CVirt2* f, const CVirt2* g) : h(h), f(f), g(g) {}
   float eval(float a, float b) const override { return h->eval(f->eval(a, b), g->eval(a, b)); }
+  const CVirt2* dx(Derivation& dv) const override;
+  const CVirt2* dy(Derivation& dv) const override;
+
+private:
+  // dx or dy, given the same partial derivative of f and g and the partials of h.
+  const CVirt2* chain(Derivation& dv, const CVirt2* df, const CVirt2* dg) const;
   const CVirt2* h;
   const CVirt2* f;
   const CVirt2* g;

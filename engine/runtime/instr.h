@@ -2,11 +2,14 @@
 #include "runtime/node.h"
 
 struct Iden;
+class Derivation;
 class Expr;
 
 class Instr : public Node {
 public:
   virtual void execute() const = 0;
+  // The instruction with every right-hand side differentiated; by default the instruction itself.
+  virtual const Instr* d(Derivation&) const { return this; }
 };
 
 // The empty statement. One shared instance, made with the engine.
@@ -22,6 +25,7 @@ class IS : public Instr {
 public:
   IS(const Instr* first, const Instr* second) : first(first), second(second) {}
   void execute() const override;
+  const Instr* d(Derivation& dv) const override;
   // Makes the sequence n the second instruction.
   void chain(const IS* n) { second = next_ = n; }
   const Instr* first;
@@ -37,6 +41,7 @@ public:
   IIf(const Expr* condition, const Instr* then, const Instr* otherwise)
       : condition(condition), then(then), otherwise(otherwise) {}
   void execute() const override;
+  const Instr* d(Derivation& dv) const override;
   const Expr* condition;
   const Instr* then;
   const Instr* otherwise;  // may be null
@@ -48,6 +53,7 @@ public:
   Ifor(const Expr* start, const Expr* end, const Instr* body, Iden* variable)
       : start(start), end(end), body(body), variable(variable) {}
   void execute() const override;
+  const Instr* d(Derivation& dv) const override;
   const Expr* start;
   const Expr* end;
   const Instr* body;
@@ -59,6 +65,8 @@ class Ibecomes : public Instr {
 public:
   Ibecomes(Iden* target, const Expr* value) : target(target), value(value) {}
   void execute() const override;
+  // Refuses an assignment to the variable itself (the body treats assigned names as constants).
+  const Instr* d(Derivation& dv) const override;
   Iden* target;
   const Expr* value;
 };

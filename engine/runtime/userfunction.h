@@ -23,6 +23,10 @@ public:
   CF2(Iden* result, Iden* first, Iden* second, const Instr* body)
       : result(result), first(first), second(second), body(body) {}
   float eval(float a, float b) const override;
+  const CVirt2* dx(Derivation& dv) const override;
+  const CVirt2* dy(Derivation& dv) const override;
+  // The same function with its body differentiated with respect to dv's variable.
+  CF2* derive(Derivation& dv) const;
   Iden* result;
   Iden* first;
   Iden* second;

@@ -49,7 +49,7 @@ TEST(Compiler, ErrorMessages) {
       {"solve(u) u = 1;", " solve is not available yet"},
       {"number r = int(1)(1);", " int is not available yet"},
       {"number r = dx(u);", " dx is not available yet"},
-      {"function2 g = derive(pow, x);", " function2 = derive(...) is not available yet"},
+      {"function2 g = derive(pow, x);", " derive needs a function defined by function2"},
   };
   for (const auto& [text, message] : cases) {
     Session s;

@@ -1,0 +1,72 @@
+#include "runtime/derivation.h"
+
+#include <cstdio>
+
+#include "lang/clerror.h"
+#include "lang/compile_expr.h"
+#include "runtime/function.h"
+#include "runtime/instr.h"
+
+// One level of recursion, counted across all the derivations of one statement.
+class Derivation::Step {
+public:
+  explicit Step(Budget& b) : b_(b) {
+    if (b_.depth >= kMaxDepth) throw ErrorExec(Chaine(" Derivative too deeply nested"));
+    ++b_.depth;
+  }
+  ~Step() { --b_.depth; }
+  Step(const Step&) = delete;
+  Step& operator=(const Step&) = delete;
+
+private:
+  Budget& b_;
+};
+
+const Expr* Derivation::of(const Expr* e) {
+  if (auto at = done_.find(e); at != done_.end()) return at->second;
+  Step step(budget_);
+  const Expr* r = e->d(*this);
+  done_.emplace(e, r);
+  return r;
+}
+
+const Instr* Derivation::of(const Instr* s) {
+  Step step(budget_);
+  return s->d(*this);
+}
+
+const CVirt* Derivation::of(const CVirt* f) {
+  if (!f->derivative) {
+    Step step(budget_);
+    f->derivative = f->d(*this);
+  }
+  return f->derivative;
+}
+
+const CVirt2* Derivation::dxOf(const CVirt2* f) {
+  if (!f->dxCache) {
+    Step step(budget_);
+    f->dxCache = f->dx(*this);
+  }
+  return f->dxCache;
+}
+
+const CVirt2* Derivation::dyOf(const CVirt2* f) {
+  if (!f->dyCache) {
+    Step step(budget_);
+    f->dyCache = f->dy(*this);
+  }
+  return f->dyCache;
+}
+
+void Derivation::refuse(const char* message) {
+  std::printf("%s\n", message);
+  throw ErrorExec(Chaine(message));
+}
+
+void Derivation::tooLarge() { throw ErrorExec(Chaine(" Derivative too large")); }
+
+void Derivation::checkHeight(int height) {
+  // Evaluation recurses along the height: derivatives obey the compiler's bound.
+  if (height > kMaxExprHeight) throw ErrorExec(Chaine(" Expression too deeply nested"));
+}

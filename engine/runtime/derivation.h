@@ -1,0 +1,67 @@
+#pragma once
+#include <cstddef>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+
+#include "lang/analyser.h"
+#include "runtime/expr.h"
+
+class Instr;
+class CVirt;
+class CVirt2;
+
+// Differentiation of trees with respect to one variable. The new nodes belong to the Analyser like
+// every compiled node. Differentiating a call of a function2 starts a derivation of its body with
+// respect to a parameter; all of them share the bounds of the statement that began the first.
+class Derivation {
+public:
+  // What one whole derivative may cost: its recursion depth (the stack) and the nodes it makes
+  // (repeated derivatives of a product grow geometrically).
+  struct Budget {
+    int depth = 0;
+    std::size_t nodes = 0;
+  };
+  // Twice the longest expression: room for one body and the functions it calls, within the stack
+  // of a sanitizer build.
+  static constexpr int kMaxDepth = 2000;
+  static constexpr std::size_t kMaxNodes = std::size_t{1} << 20;
+
+  Derivation(Analyser& a, Iden* variable, Budget& budget) : a_(a), variable_(variable), budget_(budget) {}
+  Derivation(const Derivation&) = delete;
+  Derivation& operator=(const Derivation&) = delete;
+
+  Iden* variable() const { return variable_; }
+  // The same Analyser and bounds, another variable.
+  Derivation with(Iden* v) const { return Derivation(a_, v, budget_); }
+
+  // d(e), computed once per node: derivative trees share subtrees, which would otherwise be
+  // differentiated again for every path that reaches them.
+  const Expr* of(const Expr* e);
+  const Instr* of(const Instr* s);
+  // The derivatives of function objects, through their cache slots.
+  const CVirt* of(const CVirt* f);
+  const CVirt2* dxOf(const CVirt2* f);
+  const CVirt2* dyOf(const CVirt2* f);
+
+  template <class T, class... Args>
+  T* make(Args&&... args) {
+    if (++budget_.nodes > kMaxNodes) tooLarge();
+    T* n = a_.make<T>(std::forward<Args>(args)...);
+    if constexpr (std::is_base_of_v<Expr, T>) checkHeight(n->height());
+    return n;
+  }
+
+  // A node without a derivative: prints why on the console and abandons the whole derivative.
+  [[noreturn]] static void refuse(const char* message);
+
+private:
+  class Step;
+  [[noreturn]] static void tooLarge();
+  static void checkHeight(int height);
+
+  Analyser& a_;
+  Iden* variable_;
+  Budget& budget_;
+  std::unordered_map<const Expr*, const Expr*> done_;
+};
