@@ -1,0 +1,57 @@
+#include "fem/CTab.h"
+
+#include "fem/Grid.h"
+#include "lang/clerror.h"
+#include "lang/iden.h"
+#include "mesh/Locate.h"
+#include "runtime/evalcontext.h"
+
+namespace {
+
+// The identifier holds a counted reference on the grid it names.
+void rebind(Iden* mesh, Grid* G) {
+  if (!mesh) return;
+  Grid* old = static_cast<Grid*>(mesh->object);
+  if (old == G) return;
+  if (G) ++G->NbRef;
+  mesh->object = G;
+  if (old) old->release();
+}
+
+}  // namespace
+
+float CTab::eval(float a, float b) const {
+  requireValues();
+  if (g == context->grid) {
+    if (context->triangle >= 0)
+      return valueOnTriangle(context->triangle, context->lambda[0], context->lambda[1], context->lambda[2]);
+    if (context->vertex >= 0) return values[context->vertex];
+  }
+  if (!g->Th || g->nv > values.size) AssertFail(true, "g->Th && g->nv <= size", "analyse", __LINE__);
+  return valueAtPoint(a, b);
+}
+
+void CTab::attach(Grid* G) {
+  P1::attach(G);
+  rebind(mesh, G);
+}
+
+float CTabP0::eval(float a, float b) const {
+  requireValues();
+  // One value per triangle: the check is against nt.
+  if (!g->Th || g->nt > values.size) AssertFail(true, "g->Th && g->nt <= size", "analyse", __LINE__);
+  if (g == context->grid) {
+    if (context->triangle >= 0) return values[context->triangle];
+    if (context->vertex >= 0) return valueAtVertex(context->vertex);
+  }
+  double w[3];
+  const int kt = zent::LocateInside(g->Th, a, b, w);
+  if (kt < 0) return 0;
+  if (kt >= g->nt) AssertFail(true, "kt>=0 && kt < g->nt", "analyse", __LINE__);
+  return values[kt];
+}
+
+void CTabP0::attach(Grid* G) {
+  P0::attach(G);
+  rebind(mesh, G);
+}

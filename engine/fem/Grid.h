@@ -1,0 +1,104 @@
+#pragma once
+#include <array>
+
+#include "fem/vect.h"
+
+namespace zent {
+class Triangles;
+class Geometry;
+}  // namespace zent
+
+struct GridTriangle;
+struct GridEdge;
+
+struct GridVertex {
+  float x = 0, y = 0;
+  int where = 0;  // boundary label, 0 inside
+  int nsupp = 0;
+  A<GridTriangle*> supp;  // triangles having this corner, by increasing number
+  int nmate = 0;
+  A<GridVertex*> mate;  // vertices joined by a side, in order of discovery
+};
+
+struct GridTriangle {
+  GridVertex* v[3] = {nullptr, nullptr, nullptr};  // counter-clockwise
+  GridEdge* e[3] = {nullptr, nullptr, nullptr};    // e[i] is the side opposite v[i]
+  int where = 0;                                    // region
+  float area = 0;                                   // signed
+};
+
+struct GridEdge {
+  GridVertex* in = nullptr;
+  GridVertex* out = nullptr;
+  GridTriangle* left = nullptr;   // runs from in to out in its corner order
+  GridTriangle* right = nullptr;  // runs from out to in
+  int where = 0;
+  float length = 0;
+};
+
+struct GridNormal {
+  float x = 0, y = 0;
+};
+
+// The triangulation the finite-element functions live on. Shared by count: NbRef holders besides
+// the first; a holder that is done with it calls release(). Holds one counted reference on Th and on
+// Gh, the generator mesh it was converted from and its geometry.
+class Grid {
+public:
+  int NbRef = 0;
+  int nt = 0;
+  int nv = 0;
+  int ne = 0;
+  int bandwidth = 0;
+  A<GridVertex> v;
+  A<GridTriangle> t;
+  A<GridEdge> e;
+  A<int> rowptr;
+  A<int> jlow;
+  A<int> jhigh;
+  A<std::array<float, 3>> dphidx;
+  A<std::array<float, 3>> dphidy;
+  A<GridNormal> normal;
+  // Per triangle: its count, then the codes 3k+i of the points of oldgrid's triangle k near side i
+  // that fall in it.
+  A<A<int>> oldpoints;
+  const Grid* oldgrid = nullptr;  // not owned
+  zent::Triangles* Th = nullptr;
+  zent::Geometry* Gh = nullptr;
+
+  Grid();
+  // Same vertices, triangles and edges, without derived data; Th and Gh stay null until the caller
+  // installs the new generator mesh.
+  Grid(const Grid& o);
+  Grid& operator=(const Grid&) = delete;
+  ~Grid();
+
+  // Stable number printed where an address would identify the grid.
+  int identity() const { return serial_; }
+
+  int number(const GridVertex* p) const { return int(p - v.cc); }
+  int number(const GridTriangle* p) const { return int(p - t.cc); }
+  int number(const GridEdge* p) const { return int(p - e.cc); }
+
+  // Profile-reducing permutation of the vertices, applied to Th as well. 0 when the graph was
+  // processed (whether or not the permutation was kept), 1 when it was given up.
+  int renumber();
+  // Derives supports, neighbours, edges (rebuilt unless edgesGiven), areas, lengths, normals,
+  // profile and basis gradients.
+  void prepare(int edgesGiven);
+
+  void release();
+  void destroy();
+
+  void mapOldGrid(const Grid& other);
+
+  void dump(const char* fileName) const;
+  void saveMsh(const char* fileName) const;
+
+private:
+  void freeAll();
+  void dropMeshes();
+
+  int serial_;
+  int oldgridSerial_ = 0;  // identity of oldgrid when the map was made: the address may be reused
+};

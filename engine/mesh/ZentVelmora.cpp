@@ -1,0 +1,108 @@
+#include "mesh/ZentVelmora.h"
+
+#include <cstdio>
+#include <memory>
+#include <source_location>
+
+#include "fem/Grid.h"
+#include "lang/clerror.h"
+#include "mesh/Mesh2.h"
+#include "mesh/MeshGeom.h"
+#include "mesh/SetOfEdges.h"
+
+namespace zent {
+
+namespace {
+
+void bridgeCheck(bool ok, const char* expression, std::source_location where = std::source_location::current()) {
+  if (!ok) [[unlikely]]
+    AssertFail(true, expression, "ZentVelmora", static_cast<int>(where.line()));
+}
+
+bool hasEdge(const GridTriangle& t, const GridEdge* e) { return t.e[0] == e || t.e[1] == e || t.e[2] == e; }
+bool hasCorner(const GridTriangle& t, const GridVertex* p) { return t.v[0] == p || t.v[1] == p || t.v[2] == p; }
+
+}  // namespace
+
+void ConvertToGrid(Grid& grid, Triangles& Th) {
+  Th.RenumberTrianglesBySubDomain();
+  const int nv = Th.nbv, nt = Th.nt;
+  grid.nv = nv;
+  grid.nt = nt;
+  grid.v = A<GridVertex>(nv);
+  grid.t = A<GridTriangle>(nt);
+
+  auto side = [&](int k, int i, int end) { return Th.Number(Th.triangles[k].v[VerticesOfTriangularEdge[i][end]]); };
+  {
+    SetOfEdges4 edges(3 * nt + Th.nbe, nv);
+    for (int i = 0; i < Th.nbe; ++i) edges.addOrdered(Th.Number(Th.edges[i].v[0]), Th.Number(Th.edges[i].v[1]));
+    for (int k = 0; k < nt; ++k)
+      for (int i = 0; i < 3; ++i) edges.addOrdered(side(k, i, 0), side(k, i, 1));
+    grid.ne = edges.nb();
+  }
+  const int ne = grid.ne;
+  if (verbosity > 1)
+    std::printf("\t\t ne = %d nv + nt - ne = %d == Nb of hole \n", ne, nv + nt - ne);
+
+  grid.e = A<GridEdge>(ne);
+  SetOfEdges4 edge4(ne, nv);
+  for (int i = 0; i < Th.nbe; ++i) {
+    const Edge& b = Th.edges[i];
+    grid.e[edge4.addOrdered(Th.Number(b.v[0]), Th.Number(b.v[1]))].where = b.ref;
+  }
+  for (int k = 0; k < nt; ++k)
+    for (int i = 0; i < 3; ++i) {
+      const int a = side(k, i, 0), b = side(k, i, 1);
+      GridEdge& e = grid.e[edge4.addOrdered(a, b)];
+      e.in = &grid.v[std::min(a, b)];
+      e.out = &grid.v[std::max(a, b)];
+      grid.t[k].e[i] = &e;
+      if (a < b) {
+        bridgeCheck(!e.left, "!e[k].left");
+        e.left = &grid.t[k];
+      } else {
+        bridgeCheck(!e.right, "!e[k].right");
+        e.right = &grid.t[k];
+      }
+    }
+  bridgeCheck(ne == edge4.nb(), "ne == edge4->nb()");
+
+  for (int i = 0; i < nv; ++i) {
+    const Vertex& s = Th.vertices[i];
+    grid.v[i].x = float(s.r.x);
+    grid.v[i].y = float(s.r.y);
+    grid.v[i].where = s.ref;
+  }
+
+  std::unique_ptr<int32_t[]> subDomain(new int32_t[Th.nbt > 0 ? Th.nbt : 1]);
+  Th.SubDomainOfTriangles(subDomain.get());
+  int k = 0;
+  for (int i = 0; i < Th.nbt; ++i) {
+    if (subDomain[i] < 0) continue;
+    bridgeCheck(k == i, "k == i");
+    bridgeCheck(k < nt, "nt == k");
+    GridTriangle& t = grid.t[k++];
+    for (int c = 0; c < 3; ++c) t.v[c] = &grid.v[Th.Number(Th.triangles[i].v[c])];
+    t.where = subDomain[i];
+  }
+  bridgeCheck(nt == k, "nt == k");
+  Th.ReMakeTriangleContainingTheVertex();
+
+  for (int l = 0; l < ne; ++l) {
+    const GridEdge& e = grid.e[l];
+    bridgeCheck(e.left || e.right, "e[l].left || e[l].right");
+    for (const GridTriangle* t : {e.left, e.right})
+      if (t) {
+        bridgeCheck(hasEdge(*t, &e), "(t->e[0] == &e[l]) || (t->e[1] == &e[l]) || (t->e[2] == &e[l])");
+        bridgeCheck(hasCorner(*t, e.in) && hasCorner(*t, e.out),
+                    "(t->v[0] == e[l].in || t->v[1] == e[l].in || t->v[2] == e[l].in) && "
+                    "(t->v[0] == e[l].out || t->v[1] == e[l].out || t->v[2] == e[l].out)");
+      }
+  }
+
+  grid.Th = &Th;
+  grid.Gh = Th.Gh;
+  std::printf(" th2t %d %d\n", Th.NbRef, Th.Gh ? Th.Gh->NbRef : 0);
+}
+
+}  // namespace zent

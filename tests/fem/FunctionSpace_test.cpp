@@ -1,0 +1,152 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "GridFixtures.h"
+#include "fem/CTab.h"
+#include "fem/FunctionSpace.h"
+#include "lang/clerror.h"
+#include "lang/iden.h"
+#include "runtime/evalcontext.h"
+
+namespace {
+
+// The 5x5 lattice on [0,4]^2 with f = x + 2y at the vertices.
+struct LinearOnSquare : testing::Test {
+  Grid* g = GridOf(KernelMesh(LatticePoints(5))).release();
+  EvalContext context;
+  CTab f{nullptr, &context};
+  LinearOnSquare() {
+    g->prepare(1);
+    f.attach(g);
+    for (int i = 0; i < g->nv; ++i) f.values[i] = g->v[i].x + 2 * g->v[i].y;
+  }
+  ~LinearOnSquare() override {
+    f.attach(nullptr);
+    g->release();
+  }
+};
+
+// The unit square cut into two triangles of equal area.
+std::unique_ptr<Grid> SplitSquare() {
+  auto g = GridOf(KernelMesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  g->prepare(1);
+  return g;
+}
+
+}  // namespace
+
+TEST_F(LinearOnSquare, P1AtAPointInsideAtAVertexAndOutside) {
+  struct Case {
+    const char* name;
+    float x, y, value;
+  };
+  const Case cases[] = {
+      {"inside", 1.3f, 2.7f, 1.3f + 5.4f},
+      {"at a vertex", 2, 3, 8},
+      {"on a side", 1.5f, 0, 1.5f},
+      {"right of the mesh: onto x = 4", 5, 1.5f, 7},
+      {"above: onto y = 4", 2.5f, 6, 10.5f},
+      {"beyond a corner: the corner", -1, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(f.valueAtPoint(c.x, c.y), c.value, 1e-4);
+    EXPECT_NEAR(f.eval(c.x, c.y), c.value, 1e-4);  // no loop running: located as well
+  }
+}
+
+TEST_F(LinearOnSquare, P1InALoopOverItsGridUsesTheCurrentTriangleOrVertex) {
+  const GridTriangle& t = g->t[5];
+  for (int c = 0; c < 3; ++c) {
+    const float l[3] = {c == 0 ? 1.f : 0.f, c == 1 ? 1.f : 0.f, c == 2 ? 1.f : 0.f};
+    EXPECT_FLOAT_EQ(f.valueOnTriangle(5, l[0], l[1], l[2]), f.values[g->number(t.v[c])]);
+  }
+  context.grid = g;
+  context.triangle = 5;
+  context.lambda[0] = context.lambda[1] = context.lambda[2] = 1 / 3.f;
+  const float centroid = (f.values[g->number(t.v[0])] + f.values[g->number(t.v[1])] + f.values[g->number(t.v[2])]) / 3;
+  EXPECT_NEAR(f.eval(-100, -100), centroid, 1e-5);  // the arguments are not used
+  context.triangle = -1;
+  context.vertex = 7;
+  EXPECT_FLOAT_EQ(f.eval(-100, -100), f.values[7]);
+  EXPECT_FLOAT_EQ(f.valueAtVertex(7), f.values[7]);
+}
+
+TEST_F(LinearOnSquare, AttachToItsOwnGridKeepsValuesAndCount) {
+  const int before = g->NbRef;
+  const float* values = f.values.cc;
+  f.attach(g);
+  EXPECT_EQ(g->NbRef, before);
+  EXPECT_EQ(f.values.cc, values);
+}
+
+TEST(FunctionSpace, AttachMovesTheFunctionAndItsMeshNameWithCountedReferences) {
+  Grid* first = SplitSquare().release();
+  Grid* second = GridOf(KernelMesh(LatticePoints(3))).release();
+  Iden th("th");
+  th.object = first;  // the mesh name holds the first reference of each grid it names
+  EvalContext context;
+  {
+    CTab f(&th, &context);
+    EXPECT_THROW(f.eval(0, 0), ErrorExec);  // no values yet
+    f.attach(first);
+    EXPECT_EQ(first->NbRef, 1);
+    EXPECT_EQ(f.values.size, 4);
+    ++second->NbRef;  // a second name for the new grid
+    testing::internal::CaptureStdout();
+    f.attach(second);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(out, testing::StartsWith("\t\tGrid::destroy()"));  // nothing holds the first one
+    EXPECT_EQ(th.object, second);
+    EXPECT_EQ(second->NbRef, 3);
+    EXPECT_EQ(f.values.size, 9);
+  }
+  EXPECT_EQ(second->NbRef, 2);
+  second->release();
+  second->release();
+  testing::internal::CaptureStdout();
+  second->release();
+  EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::StartsWith("\t\tGrid::destroy()"));
+}
+
+TEST(FunctionSpace, TakeSwapsInTheNewValuesAndReleasesTheOldGrid) {
+  Grid* old = SplitSquare().release();
+  Grid* fresh = SplitSquare().release();
+  P1 f(old, old->nv);
+  P1 computed(fresh, fresh->nv);
+  computed.values[0] = 42;
+  f.take(computed);
+  EXPECT_EQ(f.g, fresh);
+  EXPECT_EQ(f.values[0], 42);
+  EXPECT_EQ(computed.g, old);
+  EXPECT_EQ(old->NbRef, 1);
+  old->release();
+  fresh->release();
+}
+
+TEST(FunctionSpace, P0ValuesOnTrianglesAtVerticesAndAtPoints) {
+  auto g = SplitSquare();
+  EvalContext context;
+  CTabP0 f(nullptr, &context);
+  EXPECT_THROW(f.valueAtPoint(0.5f, 0.5f), ErrorExec);
+  f.attach(g.get());
+  ASSERT_EQ(f.values.size, 2);
+  f.values[0] = 1;
+  f.values[1] = 3;
+  EXPECT_EQ(f.valueOnTriangle(1, 1, 0, 0), 3);
+  EXPECT_EQ(f.valueOnTriangle(1, 0.2f, 0.3f, 0.5f), 3);
+  for (int i = 0; i < g->nv; ++i) {
+    const int n = g->v[i].nsupp;
+    const float expected = n == 2 ? 2 : f.values[g->number(g->v[i].supp[0])];
+    EXPECT_FLOAT_EQ(f.valueAtVertex(i), expected) << "vertex " << i;
+  }
+  const GridTriangle& t = g->t[1];
+  const float cx = (t.v[0]->x + t.v[1]->x + t.v[2]->x) / 3, cy = (t.v[0]->y + t.v[1]->y + t.v[2]->y) / 3;
+  EXPECT_EQ(f.valueAtPoint(cx, cy), 3);
+  EXPECT_EQ(f.eval(cx, cy), 3);
+  EXPECT_EQ(f.eval(2, 0.5f), 0);  // outside the mesh
+  context.grid = g.get();
+  context.triangle = 0;
+  EXPECT_EQ(f.eval(cx, cy), 1);  // the current triangle wins over the point
+  f.attach(nullptr);
+}

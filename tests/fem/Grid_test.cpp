@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "GridFixtures.h"
+#include "TempFolder.h"
+#include "lang/clerror.h"
+
+namespace {
+
+using XY = std::vector<std::pair<float, float>>;
+
+const XY kSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+const std::vector<std::array<int, 3>> kSplit = {{0, 1, 2}, {0, 2, 3}};
+
+GridEdge* EdgeBetween(Grid& g, int a, int b) {
+  for (int l = 0; l < g.ne; ++l)
+    if (std::minmax(g.number(g.e[l].in), g.number(g.e[l].out)) == std::minmax(a, b)) return &g.e[l];
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(Grid, OneTriangleHasThreeBoundaryEdgesAndAFullProfile) {
+  auto g = MakeGrid({{0, 0}, {1, 0}, {0, 1}}, {1, 1, 1}, {{0, 1, 2}});
+  g->prepare(0);
+  ExpectPrepared(*g);
+  EXPECT_EQ(g->ne, 3);
+  EXPECT_EQ(g->bandwidth, 2);
+  for (int l = 0; l < 3; ++l) {
+    EXPECT_EQ(g->e[l].left, &g->t[0]);
+    EXPECT_EQ(g->e[l].right, nullptr);
+    EXPECT_EQ(g->e[l].where, 1);
+  }
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(g->v[i].nmate, 2);
+    EXPECT_EQ(g->v[i].nsupp, 1);
+    EXPECT_EQ(g->jlow[i], 0);
+    EXPECT_EQ(g->jhigh[i], 2);
+  }
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(g->rowptr[i], 3 * i);
+  EXPECT_FLOAT_EQ(g->t[0].area, 0.5f);
+  EXPECT_FLOAT_EQ(g->e[EdgeBetween(*g, 1, 2) - g->e.cc].length, std::sqrt(2.0f));
+  // grad of the hat functions of (0,0), (1,0), (0,1)
+  const float dx[3] = {-1, 1, 0}, dy[3] = {-1, 0, 1};
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_FLOAT_EQ(g->dphidx[0][j], dx[j]);
+    EXPECT_FLOAT_EQ(g->dphidy[0][j], dy[j]);
+  }
+}
+
+TEST(Grid, SplitSquareDiagonalLabel) {
+  struct Case {
+    const char* name;
+    std::vector<int> where;
+    std::vector<std::array<int, 3>> handedIn;  // in, out, label of edges present before prepare
+    int diagonal;
+    int side12;  // label of the boundary side from 1 to 2
+  };
+  const std::vector<Case> cases = {
+      {"same labels", {2, 2, 2, 2}, {}, 2, 2},
+      {"an interior end", {0, 1, 1, 1}, {{0, 2, 5}}, 0, 1},
+      {"different labels, no matching edge", {1, 2, 3, 2}, {{0, 1, 7}}, 0, 0},
+      {"different labels, matching edge", {1, 2, 3, 2}, {{2, 0, 7}}, 7, 0},
+      {"last matching edge wins", {1, 2, 3, 2}, {{0, 2, 5}, {2, 1, 6}, {2, 0, 7}}, 7, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto g = MakeGrid(kSquare, c.where, kSplit);
+    g->ne = int(c.handedIn.size());
+    if (g->ne) g->e = A<GridEdge>(g->ne);
+    for (int l = 0; l < g->ne; ++l) {
+      g->e[l].in = &g->v[c.handedIn[l][0]];
+      g->e[l].out = &g->v[c.handedIn[l][1]];
+      g->e[l].where = c.handedIn[l][2];
+    }
+    g->prepare(0);
+    ExpectPrepared(*g);
+    ASSERT_EQ(g->ne, 5);
+    GridEdge* d = EdgeBetween(*g, 0, 2);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->left, &g->t[0]);
+    EXPECT_EQ(d->right, &g->t[1]);
+    EXPECT_EQ(d->where, c.diagonal);
+    for (int l = 0; l < 5; ++l)
+      if (&g->e[l] != d) {
+        EXPECT_EQ(g->e[l].right, nullptr);
+      }
+    EXPECT_EQ(EdgeBetween(*g, 1, 2)->where, c.side12);
+    EXPECT_EQ(g->rowptr[4], 16);  // 1 and 3 are not neighbours, yet row 1 reaches 3 to stay symmetric
+  }
+}
+
+TEST(Grid, NormalsSumScaledLeftNormalsOfBoundaryEdges) {
+  // Bottom vertices on the boundary, the top one inside: two edges of length 2 along +x.
+  auto g = MakeGrid({{0, 0}, {2, 0}, {4, 0}, {2, 2}}, {1, 1, 1, 0}, {{0, 1, 3}, {1, 2, 3}});
+  g->prepare(0);
+  ExpectPrepared(*g);
+  const float expected[4][2] = {{0, 2}, {0, 4}, {0, 2}, {0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(g->normal[i].x, expected[i][0]) << i;
+    EXPECT_FLOAT_EQ(g->normal[i].y, expected[i][1]) << i;
+  }
+}
+
+TEST(Grid, CoincidentBoundaryPointsReportTheNormalAndGoOn) {
+  auto g = MakeGrid({{0, 0}, {0, 0}, {1, 1}}, {1, 1, 1}, {{0, 1, 2}});
+  testing::internal::CaptureStdout();
+  g->prepare(0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find(" Boundary points are too close: can't get the normal. \n"), std::string::npos) << out;
+  EXPECT_EQ(g->ne, 3);
+}
+
+TEST(Grid, PrepareAgainAndOnACopyGivesTheSameGrid) {
+  zent::Triangles* th = KernelMesh(RandomPoints(60, 3));
+  auto g = GridOf(th);
+  g->prepare(1);
+  ExpectPrepared(*g);
+  Grid copy(*g);
+  EXPECT_EQ(copy.Th, nullptr);
+  EXPECT_EQ(copy.NbRef, 0);
+  EXPECT_EQ(copy.rowptr.size, 0);
+  for (int k = 0; k < copy.nt; ++k)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(copy.number(copy.t[k].v[c]), g->number(g->t[k].v[c]));
+  copy.prepare(1);
+  ExpectPrepared(copy);
+  g->prepare(1);
+  ASSERT_EQ(copy.rowptr.size, g->rowptr.size);
+  for (int i = 0; i <= g->nv; ++i) EXPECT_EQ(copy.rowptr[i], g->rowptr[i]);
+  for (int l = 0; l < g->ne; ++l) {
+    EXPECT_EQ(copy.number(copy.e[l].left ? copy.e[l].left : copy.e[l].right),
+              g->number(g->e[l].left ? g->e[l].left : g->e[l].right));
+    EXPECT_EQ(copy.e[l].where, g->e[l].where);
+  }
+}
+
+TEST(Grid, ReleaseCountsDownThenDestroysWithItsMeshAndGeometry) {
+  zent::Triangles* th = KernelMesh(LatticePoints(3));
+  Grid* g = GridOf(th).release();
+  g->prepare(1);
+  g->NbRef = 2;
+  g->release();
+  EXPECT_EQ(g->NbRef, 1);
+  EXPECT_EQ(g->nv, 9);
+  g->release();
+  EXPECT_EQ(g->NbRef, 0);
+  ++th->NbRef;  // a second holder of the mesh: it outlives the grid
+  const std::string identity = th->identity;
+  std::ostringstream expected;
+  expected << "\t\tGrid::destroy()" << g->identity() << identity << " Nbref Th 1 Nbref Gh 1\n";
+  testing::internal::CaptureStdout();
+  g->release();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.str());
+  EXPECT_EQ(th->NbRef, 0);
+  EXPECT_EQ(th->Gh->NbRef, 0);
+  delete th;
+}
+
+TEST(Grid, MapOldGridPlacesEverySidePointInItsTriangle) {
+  auto target = GridOf(KernelMesh(LatticePoints(5)));
+  target->prepare(1);
+  auto old = GridOf(KernelMesh(RandomPoints(40, 11, 4, 4)));
+  old->prepare(1);
+  target->mapOldGrid(*old);
+  EXPECT_EQ(target->oldgrid, old.get());
+  std::vector<int> seen(3 * old->nt, 0);
+  for (int k = 0; k < target->nt; ++k) {
+    const A<int>& list = target->oldpoints[k];
+    const GridTriangle& t = target->t[k];
+    for (int n = 1; n <= list[0]; ++n) {
+      const int code = list[n];
+      ++seen[code];
+      const GridTriangle& s = old->t[code / 3];
+      const int i = code % 3;
+      const float x = (s.v[i]->x + s.v[(i + 1) % 3]->x + 0.001f * s.v[(i + 2) % 3]->x) / 2.001f;
+      const float y = (s.v[i]->y + s.v[(i + 1) % 3]->y + 0.001f * s.v[(i + 2) % 3]->y) / 2.001f;
+      for (int c = 0; c < 3; ++c) {
+        const GridVertex &a = *t.v[c], &b = *t.v[(c + 1) % 3];
+        EXPECT_GE((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x), -1e-5f) << "code " << code;
+      }
+    }
+  }
+  for (int code = 0; code < 3 * old->nt; ++code) EXPECT_EQ(seen[code], 1) << code;
+}
+
+TEST(Grid, SaveMshAndDumpWriteTheirRecords) {
+  TempFolder dir;
+  auto g = MakeGrid({{0, 0}, {1, 0}, {0, 1.5f}}, {1, 1, 2}, {{0, 1, 2}});
+  g->prepare(0);
+  g->saveMsh(dir.file("one.msh").c_str());
+  EXPECT_EQ(dir.read("one.msh"), "3\t1\n0\t0\t1\n1\t0\t1\n0\t1.5\t2\n1\t2\t3\t0\n");
+  g->dump(dir.file("one.dbg").c_str());
+  const std::string d = dir.read("one.dbg");
+  EXPECT_EQ(d.substr(0, d.find('\n')), "Nb of vertices 3\tNb of Trianges 1\tNb of Edges 3");
+  EXPECT_NE(d.find("Vertex 2\tnsupp =1\tnmate = 2\tx= 0\ty= 1.5\twhere= 2\n0\t\tsupp is 0\n"), std::string::npos);
+  EXPECT_NE(d.find("Edge 0\tin =0\tout = 1\tleft =0\tright = -1\n"), std::string::npos) << d;
+  EXPECT_NE(d.find("Triangle 0\tv[0] = 0\tv[1] = 1\tv[2] = 2\n\t\t e[0]=1\te[1] = 2\te[2] = 0\twhere= 0\n"),
+            std::string::npos)
+      << d;
+  EXPECT_THROW(g->saveMsh("/nonexistent-folder/x.msh"), ErrorExec);
+}
