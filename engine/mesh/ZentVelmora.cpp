@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <source_location>
 
 #include "fem/Grid.h"
 #include "lang/clerror.h"
@@ -14,9 +13,9 @@ namespace zent {
 
 namespace {
 
-void bridgeCheck(bool ok, const char* expression, std::source_location where = std::source_location::current()) {
+void bridgeCheck(bool ok, const char* expression, int line = __builtin_LINE()) {
   if (!ok) [[unlikely]]
-    AssertFail(true, expression, "ZentVelmora", static_cast<int>(where.line()));
+    raiseAssert(expression, "ZentVelmora", line);
 }
 
 bool hasEdge(const GridTriangle& t, const GridEdge* e) { return t.e[0] == e || t.e[1] == e || t.e[2] == e; }

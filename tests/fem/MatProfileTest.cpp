@@ -35,8 +35,8 @@ TEST(MatProfile, Addressing) {
 
 TEST(MatProfile, EntriesOutsideTheProfile) {
   MatProfile<float> m = matrixOf(kBand);
-  for (auto [i, j] : {std::pair{0, 2}, {3, 1}, {2, 0}, {-1, 0}, {4, 3}})
-    expectVectAssert([&] { m(i, j); }, "cc && (i>=0)&&(i<size) && (j>=jlow[i]) && (j<= jhigh[i])");
+  for (auto p : {std::pair{0, 2}, {3, 1}, {2, 0}, {-1, 0}, {4, 3}})
+    expectVectAssert([&] { m(p.first, p.second); }, "cc && (i>=0)&&(i<size) && (j>=jlow[i]) && (j<= jhigh[i])");
   m.free();
   EXPECT_EQ(m.nbcoef, 10);
   expectVectAssert([&] { m(0, 0); }, "cc && (i>=0)&&(i<size) && (j>=jlow[i]) && (j<= jhigh[i])");

@@ -135,8 +135,8 @@ TEST(Blocks, FailedChecks) {
   MatN<float, 4> m;
   expectVectAssert([&] { v[2]; }, "(i< N)&&(i>=0)");
   expectVectAssert([&] { v[-1]; }, "(i< N)&&(i>=0)");
-  for (auto [i, j] : {std::pair{4, 0}, {0, 4}, {-1, 1}, {1, -1}})
-    expectVectAssert([&] { m(i, j); }, "(i< N)&&(i>=0)&&(j< N)&&(j>=0)");
+  for (auto p : {std::pair{4, 0}, {0, 4}, {-1, 1}, {1, -1}})
+    expectVectAssert([&] { m(p.first, p.second); }, "(i< N)&&(i>=0)&&(j< N)&&(j>=0)");
 }
 
 }  // namespace
