@@ -227,6 +227,20 @@ public:
   void SmoothingVertex(int nbiter, double omega);
   void ShowHistogram() const;
 
+  // Metric construction and limitation, in place on the vertex metrics (by intersection).
+  // s holds nbsol values per vertex; coef is the error level; cutoff <= 1e-30 means absolute error.
+  void MetricFromSolutions(const double* s, int32_t nbsol, double hmin, double hmax, double coef, double anisomax,
+                           double cutoff, int nbJacobi, bool normalise);
+  void IntersectGeomMetric(double err, bool iso);
+  void SmoothMetric(double raisonmax);
+  void MaxSubDivision(double maxsubdiv);
+  void BoundAnisotropy(double anisomax);
+  // New mesh of bth's geometry following the metrics of bth's vertices, with room for nbvx vertices.
+  static std::unique_ptr<Triangles> GenerateFrom(Triangles& bth, int32_t nbvx);
+  // Inserts the midpoint of every interior side joining two vertices on the geometry; returns the
+  // number of such sides.
+  int32_t SplitInternalEdgeWithBorderVertices();
+
   // Nearest point of the convex hull (from an outside triangle) or of the domain boundary (from a
   // triangle outside the domain); p's nearest point is a·EdgeVertex(0) + b·EdgeVertex(1).
   SideRef NearestBoundaryEdge(const I2& p, Triangle* t, double& a, double& b) const;

@@ -82,8 +82,11 @@ SimultaneousReduction::SimultaneousReduction(const Metric& m1, const Metric& m2)
   const double disc = g * g - 4 * p;
   if (std::abs(p) + g * g < 1e-20 || disc < 1e-4 * g * g) {
     lambda1 = lambda2 = std::abs(d2) < 1e-30 ? 0 : -g / (2 * d2);
-    e1 = R2(1, 0);
-    e2 = R2(0, 1);
+    // Nearly proportional metrics: any basis orthogonal for m2 diagonalises both. The axes are one
+    // only when m2 is diagonal; its eigenvectors always are, and keep a rotated anisotropy.
+    const MetricEigen eig(m2);
+    e1 = eig.v;
+    e2 = R2(-eig.v.y, eig.v.x);
     return;
   }
   const double r = std::sqrt(disc);

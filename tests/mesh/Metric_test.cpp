@@ -74,6 +74,17 @@ TEST(Metric, IntersectionKeepsTheSmallerUnitBall) {
     }
 }
 
+TEST(Metric, IntersectionOfNearlyProportionalMetricsKeepsTheirOrientation) {
+  // A rotated, stretched metric and a slightly larger copy: the reduction is degenerate, and the
+  // result must be the larger copy, not its projection on the axes.
+  const MetricEigen shape(4, 100, R2(std::cos(0.6), std::sin(0.6)));
+  const Metric m1 = shape.metric();
+  const Metric m2(1.001 * m1.a11, 1.001 * m1.a21, 1.001 * m1.a22);
+  Metric r = m1;
+  EXPECT_TRUE(Intersect(r, m2));
+  ExpectNear(r, m2, 1e-9 * m2.a22);
+}
+
 TEST(Metric, LengthAlongASegment) {
   // Equal metrics: the first sub-segment is accepted at once.
   const Metric m(4, 1, 2);

@@ -1,0 +1,201 @@
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "lang/clerror.h"
+#include "mesh/MeshGeom.h"
+
+namespace zent {
+
+namespace {
+
+// The geometric vertex ending a curve that the background vertex v lies on, or null.
+GeomVertex* CurveEnd(const Vertex& v) {
+  if (v.tIndex != 8 || !v.on || !v.on->OnGeomVertex()) return nullptr;
+  GeomVertex* g = v.on->onGeomVertex;
+  return g && g->EndsCurve() ? g : nullptr;
+}
+
+[[noreturn]] void NoAdjacentEdge(const Triangles& bth, const Edge& e, int end) {
+  const Vertex& v = *e.v[end];
+  std::cerr << "Error adj edge " << bth.Number(&e) << ", nbe = " << bth.nbe << " Gh.vertices "
+            << static_cast<const void*>(bth.Gh->vertices) << " k1 = " << end << " on=" << static_cast<const void*>(
+                   v.tIndex == 8 ? v.on : nullptr)
+            << " " << bth.Number(&v) << std::endl;
+  raiseMeshFatal(1004);
+}
+
+// Walk along the boundary edges of the background mesh from end `from` of a first edge up to the
+// next vertex ending a curve; visit(edge, from) for each edge crossed. Returns the last edge and
+// sets `end` to the end of it where the walk stops.
+template <class Visit>
+Edge& WalkBoundary(const Triangles& bth, Edge& first, int from, int& end, Visit&& visit) {
+  Edge* e = &first;
+  for (int32_t steps = 0;; ++steps) {
+    if (steps > bth.nbe) NoAdjacentEdge(bth, *e, 1 - from);  // a closed curve with no end
+    AssertFail(!(e->on && first.on), "pe && ee.on", __FILE__, __LINE__);
+    AssertFail(e->on->CurveNumber != first.on->CurveNumber, "ee.on->CurveNumber==ei.on->CurveNumber", __FILE__,
+               __LINE__);
+    visit(*e, from);
+    const Vertex* far = e->v[1 - from];
+    if (CurveEnd(*far)) {
+      end = 1 - from;
+      return *e;
+    }
+    Edge* n = e->adj[1 - from];
+    if (!n || (n->v[0] != far && n->v[1] != far)) NoAdjacentEdge(bth, *e, 1 - from);
+    from = n->v[0] == far ? 0 : 1;
+    e = n;
+  }
+}
+
+double EdgeLength(const Edge& e) { return LengthInterpole(e.v[0]->m, e.v[1]->m, e.v[1]->r - e.v[0]->r); }
+
+}  // namespace
+
+std::unique_ptr<Triangles> Triangles::GenerateFrom(Triangles& bth, int32_t nbvx) {
+  auto th = std::make_unique<Triangles>(0, bth.Gh);
+  th->BTh = &bth;
+  ++bth.NbRef;
+  th->PreInit(nbvx);
+  currentMesh = th.get();
+  Geometry& G = *th->Gh;
+  bth.SetVertexFieldOn();
+  bth.MakeQuadTree();
+
+  int32_t corners = 0;
+  for (int32_t i = 0; i < G.nbv; ++i) corners += G.vertices[i].EndsCurve();
+  if (corners >= nbvx) {
+    std::cerr << " Too much vertices on geometry " << corners << " >= " << nbvx << std::endl;
+    raiseMeshFatal(1);
+  }
+  th->NbVerticesOnGeomVertex = corners;
+  th->VerticesOnGeomVertex = new GeomAnchor[corners];
+  th->VertexOnBThVertex = new VertexOnBThVertexEntry[corners];
+  for (int32_t i = 0; i < G.nbv; ++i) {
+    GeomVertex& gv = G.vertices[i];
+    gv.to = nullptr;
+    if (!gv.EndsCurve()) continue;
+    Vertex& v = th->vertices[th->nbv];
+    v = gv;
+    v.i = I2();
+    v.t = nullptr;
+    v.tIndex = 0;
+    gv.to = &v;
+    GeomAnchor& a = th->VerticesOnGeomVertex[th->nbv++];
+    a.abscissa = -1;
+    a.vertex = &v;
+    a.onGeomVertex = &gv;
+  }
+  for (int32_t i = 0; i < bth.NbVerticesOnGeomVertex; ++i) {
+    const GeomAnchor& a = bth.VerticesOnGeomVertex[i];
+    if (!a.onGeomVertex->EndsCurve()) continue;
+    AssertFail(!a.onGeomVertex->to, "gv->to", __FILE__, __LINE__);
+    AssertFail(th->NbVertexOnBThVertex >= corners, "NbVertexOnBThVertex == NbVerticesOnGeomVertex", __FILE__,
+               __LINE__);
+    Vertex* v = a.onGeomVertex->to;
+    th->VertexOnBThVertex[th->NbVertexOnBThVertex++] = {v, a.vertex};
+    v->m = a.vertex->m;
+  }
+  AssertFail(th->NbVertexOnBThVertex != corners, "NbVertexOnBThVertex == NbVerticesOnGeomVertex", __FILE__,
+             __LINE__);
+
+  int32_t edgeCount = 0, onEdgeCount = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int32_t k = 0; k < G.nbe; ++k) G.edges[k].flag &= ~MarkCurve;
+    for (int32_t ie = 0; ie < bth.nbe; ++ie)
+      for (int l = 0; l < 2; ++l) {
+        Edge& ei = bth.edges[ie];
+        AssertFail(!ei.on, "pe && ee.on", __FILE__, __LINE__);
+        const GeomVertex* g0 = CurveEnd(*ei.v[l]);
+        if ((ei.on->flag & MarkCurve) || !g0) continue;
+        Vertex* A0 = g0->to;
+        AssertFail(!(A0 && A0 - th->vertices >= 0 && A0 - th->vertices < th->nbv),
+                   "A0-vertices>=0 && A0-vertices <nbv", __FILE__, __LINE__);
+        int end = 0;
+        double L = 0;
+        const Edge& last = WalkBoundary(bth, ei, l, end, [&](const Edge& e, int) {
+          e.on->flag |= MarkCurve;
+          L += EdgeLength(e);
+        });
+        const GeomVertex* g1 = CurveEnd(*last.v[end]);
+        Vertex* A1 = g1->to;
+        AssertFail(!(A1 && A1 - th->vertices >= 0 && A1 - th->vertices < th->nbv),
+                   "A1-vertices>=0 && A1-vertices <nbv", __FILE__, __LINE__);
+        const int32_t nbSeg = std::max(1, int32_t(L + 0.5));
+        const int32_t planned = nbSeg - 1;
+        const double Lstep = L / nbSeg;
+        if (pass == 0) {
+          edgeCount += nbSeg;
+          onEdgeCount += planned;
+          if (verbosity > 5)
+            std::cout << " NbSegOnCurve = " << nbSeg << " Lstep=" << Lstep << " " << onEdgeCount
+                      << " NBPC= " << planned << std::endl;
+          continue;
+        }
+        Vertex* prev = A0;
+        Edge* prevEdge = nullptr;
+        auto newEdge = [&](Vertex* b, int32_t ref, GeomEdge* on) {
+          AssertFail(!(th->nbe < edgeCount), "edges && nbe < nbex", __FILE__, __LINE__);
+          Edge& ed = th->edges[th->nbe++];
+          ed.v[0] = prev;
+          ed.v[1] = b;
+          ed.ref = ref;
+          ed.on = on;
+          ed.adj[0] = prevEdge;
+          ed.adj[1] = nullptr;
+          if (prevEdge) prevEdge->adj[1] = &ed;
+          prevEdge = &ed;
+          prev = b;
+        };
+        int32_t made = 0;
+        double L0 = 0, sNew = Lstep;
+        WalkBoundary(bth, ei, l, end, [&](Edge& e, int from) {
+          const double LAB = EdgeLength(e);
+          for (; made < planned && sNew <= L0 + LAB; ++made, sNew += Lstep) {
+            AssertFail(!(th->nbv < th->nbvx), "vertices && nbv<nbvx", __FILE__, __LINE__);
+            AssertFail(!(th->NbVerticesOnGeomEdge < onEdgeCount),
+                       "VerticesOnGeomEdge && NbVerticesOnGeomEdge < NbVerticesOnGeomEdgex", __FILE__, __LINE__);
+            AssertFail(!(sNew >= L0), "sNew >= L0", __FILE__, __LINE__);
+            AssertFail(!LAB, "LAB", __FILE__, __LINE__);
+            const double se = (sNew - L0) / LAB;
+            AssertFail(!(se >= 0 && se <= 1), "se>=0 && se <= 1", __FILE__, __LINE__);
+            // the tables measure e from v[0]: a walk from v[1] asks for the complementary fraction
+            const R2 ab = e.v[1]->r - e.v[0]->r;
+            const double X = AbscissaInterpole(e.v[0]->m, e.v[1]->m, ab, from == 0 ? se : 1 - se, true);
+            Vertex& v = th->vertices[th->nbv++];
+            v = Vertex();
+            v.ref = e.ref;
+            GeomAnchor& a = th->VerticesOnGeomEdge[th->NbVerticesOnGeomEdge++];
+            GeomEdge* g = G.ProjectOnCurve(e, X, v, a);
+            th->VertexOnBThEdge[th->NbVertexOnBThEdge++] = {&v, &e, X};
+            newEdge(&v, e.ref, g);
+          }
+          L0 += LAB;
+        });
+        newEdge(A1, last.ref, last.on);
+        if (verbosity > 5)
+          std::cout << " Fin curve A1" << *A1 << "-------------" << planned << " == " << made << std::endl;
+        AssertFail(made != planned, "i==NbCreatePointOnCurve", __FILE__, __LINE__);
+      }
+    if (pass == 0) {
+      if (int64_t(nbvx) < int64_t(th->nbv) + onEdgeCount) {
+        std::cerr << " Too much vertices on geometry " << th->nbv + onEdgeCount << " >= " << nbvx << std::endl;
+        raiseMeshFatal(3);
+      }
+      th->edges = new Edge[edgeCount];
+      th->VerticesOnGeomEdge = new GeomAnchor[std::max(onEdgeCount, 1)];
+      th->VertexOnBThEdge = new VertexOnBThEdgeEntry[std::max(onEdgeCount, 1)];
+    }
+  }
+  AssertFail(!th->nbe, "nbe", __FILE__, __LINE__);
+  th->InsertVertices();
+  th->ForceBoundary();
+  th->DetectSubDomains(0);
+  bth.ReMakeTriangleContainingTheVertex();
+  th->NewPoints(bth);
+  currentMesh = nullptr;
+  return th;
+}
+
+}  // namespace zent

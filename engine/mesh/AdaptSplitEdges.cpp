@@ -1,0 +1,64 @@
+#include <iostream>
+
+#include "lang/clerror.h"
+#include "mesh/Mesh2.h"
+#include "mesh/QuadTree.h"
+
+namespace zent {
+
+// An interior side whose two ends lie on the boundary makes a triangle without interior vertex
+// across the domain; its midpoint is inserted.
+int32_t Triangles::SplitInternalEdgeWithBorderVertices() {
+  SetVertexFieldOn();
+  auto onGeometry = [](const Vertex* v) { return v->tIndex == 8 && v->on; };
+  const int32_t nbvold = nbv;
+  int32_t count = 0;
+  for (int32_t i = 0; i < nbt; ++i) {
+    const Triangle& t = triangles[i];
+    if (!t.link) continue;
+    for (int j = 0; j < 3; ++j) {
+      const Triangle* u = t.adj[j];
+      if ((t.side[j] & (LockedSide | HiddenSide)) || !u || !u->link || Number(u) <= i) continue;
+      const Vertex* a = t.v[VerticesOfTriangularEdge[j][0]];
+      const Vertex* b = t.v[VerticesOfTriangularEdge[j][1]];
+      if (!onGeometry(a) || !onGeometry(b)) continue;
+      ++count;
+      if (verbosity > 7) std::cout << " Internal edge with two vertices on boundary" << i << " " << j << " by " << std::endl;
+      if (nbv >= nbvx) continue;
+      Vertex& v = vertices[nbv++];
+      v = Vertex();
+      v.r = (a->r + b->r) * 0.5;
+      v.m = Interpolate(0.5, a->m, 0.5, b->m);
+    }
+  }
+  ReMakeTriangleContainingTheVertex();
+  MakeQuadTree();
+  int32_t swaps = 0;
+  for (int32_t k = nbvold; k < nbv; ++k) {
+    Vertex& v = vertices[k];
+    v.i = toI2(v.r);
+    v.r = toR2(v.i);
+    v.ref = 0;
+    Icoor2 dete[3];
+    Triangle* tcvi = FindTriangleContaining(v.i, dete);
+    if (!tcvi->link) {
+      std::cerr << " PB insert point " << k << " " << v.r.x << " " << v.r.y << " in triangle " << Number(tcvi)
+                << " outside the domain; " << nbvold << " " << nbv << std::endl;
+      raiseMeshFatal(1001);
+    }
+    quadtree->AddVertex(v);
+    AssertFail(!(tcvi->det >= 0), "tcvi && tcvi->det >= 0", __FILE__, __LINE__);
+    SplitTriangleAt(v, *tcvi, dete);
+    swaps += OptimAroundVertex(v, 0);
+  }
+  if (verbosity > 3)
+    std::cout << "    Nb Of New Point " << nbv << " Nb swap = " << swaps << " to  split internal edges with border vertices"
+              << std::endl;
+  if (nbv - nbvold < count)
+    std::cout << " Warning not enough vertices  to split all internal edges " << "    we lost " << count - (nbv - nbvold)
+              << " Edges Sorry " << std::endl;
+  if (verbosity > 2) std::cout << "SplitInternalEdgeWithBorderVertices: Number of splited edge " << count << std::endl;
+  return count;
+}
+
+}  // namespace zent
