@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,9 @@ void MeshRings(benchmark::State& state, double inner) {
   int64_t vertices = 0;
   double share = 0;
   for (auto _ : state) {
+    // Generation draws from rand(): reseeding makes every iteration, and every run, mesh the same
+    // points as a fresh process does, so that timings compare.
+    std::srand(1);
     std::unique_ptr<Geometry> G(ConstGeometry(border.data()));
     std::unique_ptr<Triangles> th = Triangles::Generate(*G, int32_t(2 * n) + 1000);
     state.PauseTiming();

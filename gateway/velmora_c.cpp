@@ -20,6 +20,10 @@ constexpr Entry kGateway[] = {
     {L"vl_exec", &int_vl_exec},
     {L"vl_problem", &int_vl_problem},
     {L"vl_end", &int_vl_end},
+    {L"getvlResult", &int_get_vl_result},
+    {L"buildMesh", &int_put_mesh},
+    {L"UpdateMesh", &int_put_new_mesh},
+    {L"getMatrix", &int_get_matrix},
 };
 
 }  // namespace

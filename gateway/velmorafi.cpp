@@ -1,6 +1,5 @@
 #include "velmorafi.h"
 
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -10,30 +9,17 @@ extern "C" {
 }
 
 #include "link/scilink.h"
+#include "sciargs.h"
 
 namespace {
-
-// Reads argument pos as one string; reports the gateway's message and returns null otherwise.
-char* singleString(char* fname, void* pvApiCtx, int pos) {
-  int* addr = nullptr;
-  SciErr err = getVarAddressFromPosition(pvApiCtx, pos, &addr);
-  char* s = nullptr;
-  if (err.iErr || !isStringType(pvApiCtx, addr) || !isScalar(pvApiCtx, addr) ||
-      getAllocatedSingleString(pvApiCtx, addr, &s) != 0) {
-    Scierror(999, "%s: Error, a single string expected.\n", fname);
-    return nullptr;
-  }
-  return s;
-}
 
 // The engine returns its error message in the program text's buffer, cut to the text's length; trailing
 // blanks change nothing in the program and keep a short text from cutting the message.
 constexpr std::size_t kMessageRoom = 4096;
 
-// Runs a program text through the engine and releases the host's copy of it.
-int runText(char* fname, void* pvApiCtx, char* text, int* flag) {
+// Runs a program text through the engine.
+int runText(char* fname, void* pvApiCtx, const char* text, int* flag) {
   std::vector<char> buf(text, text + std::strlen(text));
-  freeAllocatedSingleString(text);
   if (buf.size() < kMessageRoom) buf.resize(kMessageRoom, ' ');
   buf.push_back('\0');
   int status = 0;
@@ -55,29 +41,27 @@ int runText(char* fname, void* pvApiCtx, char* text, int* flag) {
 int int_vl_exec(char* fname, void* pvApiCtx) {
   CheckInputArgument(pvApiCtx, 1, 1);
   CheckOutputArgument(pvApiCtx, 0, 1);
-  char* text = singleString(fname, pvApiCtx, 1);
-  if (!text) return 0;
-  return runText(fname, pvApiCtx, text, nullptr);
+  SciString text;
+  if (!singleStringArgument(fname, pvApiCtx, 1, text)) return 0;
+  return runText(fname, pvApiCtx, text.get(), nullptr);
 }
 
 int int_vl_problem(char* fname, void* pvApiCtx) {
   CheckInputArgument(pvApiCtx, 1, 2);
   CheckOutputArgument(pvApiCtx, 0, 2);
-  char* text = singleString(fname, pvApiCtx, 1);
-  if (!text) return 0;
+  SciString text;
+  if (!singleStringArgument(fname, pvApiCtx, 1, text)) return 0;
   int flag = 0;
   if (nbInputArgument(pvApiCtx) == 2) {
     int* addr = nullptr;
     double d = 0;
     SciErr err = getVarAddressFromPosition(pvApiCtx, 2, &addr);
-    if (err.iErr || getScalarDouble(pvApiCtx, addr, &d) != 0 || !std::isfinite(d) || std::fabs(d) > 2e9) {
-      freeAllocatedSingleString(text);
+    if (err.iErr || getScalarDouble(pvApiCtx, addr, &d) != 0 || !truncatedInt(d, flag)) {
       Scierror(999, "%s: Error, a real scalar expected as argument 2.\n", fname);
       return 0;
     }
-    flag = static_cast<int>(d);  // truncation toward zero
   }
-  return runText(fname, pvApiCtx, text, &flag);
+  return runText(fname, pvApiCtx, text.get(), &flag);
 }
 
 int int_vl_end(char* fname, void* pvApiCtx) {

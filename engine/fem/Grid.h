@@ -92,6 +92,19 @@ public:
 
   void mapOldGrid(const Grid& other);
 
+  // Backward characteristics through the triangles, velocity given by its vertex values U, V
+  // (Characteristics.cpp). backTriangle: the first support triangle of vertex that a point leaving it
+  // against the velocity enters (status 0; 2 none, the last candidate reported; 1 the vertex is
+  // missing from a support triangle), with the vertex's corner in it.
+  int backTriangle(const A<float>& U, const A<float>& V, int vertex, int& triangle, int& corner) const;
+  // Moves (triangle, lambda) backwards for dt, left in dt the time not used. Status 0 finished
+  // inside, 1 stuck, 2 time exhausted at a crossing or step limit, 3 inconsistent neighbours, -1
+  // would leave the domain, -2 no velocity.
+  int walkCharacteristic(const A<float>& U, const A<float>& V, double lambda[3], double& dt, int& triangle) const;
+  // The pair of values F carried to vertex along the characteristic over dt.
+  std::array<float, 2> convectVertex(const A<std::array<float, 2>>& F, const A<float>& U, const A<float>& V,
+                                     double dt, int vertex) const;
+
   void dump(const char* fileName) const;
   void saveMsh(const char* fileName) const;
 

@@ -1,8 +1,10 @@
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 
 #include "fem/Grid.h"
+#include "lang/clerror.h"
 #include "mesh/SetOfEdges.h"
 
 namespace {
@@ -184,7 +186,12 @@ void Grid::prepare(int edgesGiven) {
     for (int l = jlow[i]; l < i; ++l)
       if (jhigh[l] < i) jhigh[l] = i;
   rowptr[0] = 0;
-  for (int i = 0; i < nv; ++i) rowptr[i + 1] = rowptr[i] + jhigh[i] - jlow[i] + 1;
+  for (int i = 0; i < nv; ++i) {
+    // Row starts are ints: a profile beyond their range (a numbering left unreduced) cannot be held.
+    const long long next = static_cast<long long>(rowptr[i]) + jhigh[i] - jlow[i] + 1;
+    if (next > INT_MAX) throw ErrorMemory(Chaine("the matrix profile of this mesh is too large"));
+    rowptr[i + 1] = static_cast<int>(next);
+  }
 
   // 10. gradients of the P1 basis functions
   sizeTo(dphidx, nt);

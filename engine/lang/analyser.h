@@ -4,12 +4,15 @@
 #include "runtime/node.h"
 
 class CharSource;
+class Frontiere;
+class SolveList;
 
 // The persistent compilation and evaluation state: identifiers, everything attached to them and
 // every node compiled, kept from one program text to the next.
 class Analyser : public EvalContext {
 public:
   explicit Analyser(CharSource* input);
+  ~Analyser();
   Analyser(const Analyser&) = delete;
   Analyser& operator=(const Analyser&) = delete;
 
@@ -23,6 +26,8 @@ public:
   Iden* curIden = nullptr;   // last word read
   Iden* defining = nullptr;  // function or subroutine being defined
   Iden* curMesh = nullptr;
+  Frontiere* ownFrontiere = nullptr;  // made at the first border call or buildmesh
+  SolveList* solveList = nullptr;     // of the last solve statement compiled
   float numValue = 0;
   char strValue[256] = {};
   int symbol = -1;

@@ -6,6 +6,9 @@
 
 #include "lang/analyser.h"
 #include "lang/clerror.h"
+#include "lang/compile_array.h"
+#include "lang/compile_solve.h"
+#include "lang/compile_mesh.h"
 #include "lang/lexer.h"
 #include "lang/token.h"
 #include "runtime/expr.h"
@@ -74,8 +77,8 @@ Expr* identifier(Analyser& a) {
     }
     case Iden::fonctionN: return callFunction(a, id);
     case Iden::ftableau:
-    case Iden::ftableauP0: notAvailable("array function");
-    case Iden::bord: notAvailable("border call");
+    case Iden::ftableauP0: return arrayValue(a, id);
+    case Iden::bord: return compileBorderCall(a, id);
     default: fail(" Unknown variable");
   }
 }
@@ -96,10 +99,10 @@ Expr* primary(Analyser& a) {
     case tkIdent: return identifier(a);
     case tkInt:
     case tkId:
-    case tkOn:
-    case tkConvect:
+    case tkOn: return referenceOperator(a);
     case tkDx:
-    case tkDy: notAvailable(a.curIden->name.c_str());
+    case tkDy: return arrayDerivative(a);
+    case tkConvect: return convectExpression(a);
     default: throw ErrorCompile(Chaine(" Expected symbol -> ") + Chaine(tokenName(a.symbol)));
   }
 }
@@ -176,6 +179,11 @@ Expr* compileExpr(Analyser& a) {
     e = both ? binary(a, ops::logicalAnd, "et logique", e, r) : binary(a, ops::logicalOr, "ou logique", e, r);
   }
   return e;
+}
+
+Expr* compileTerm(Analyser& a) {
+  NestingGuard guard(a);
+  return term(a);
 }
 
 int GetExprs(Analyser& a, Expr** slots, int max) {

@@ -9,6 +9,9 @@ constexpr int kMaxExprHeight = 1000;
 // One complete expression, starting at the current token; leaves the first token after it.
 Expr* compileExpr(Analyser& a);
 
+// One product or quotient of factors (no + or - at its level), starting at the current token.
+Expr* compileTerm(Analyser& a);
+
 // One or more comma-separated expressions into slots; returns how many were read.
 int GetExprs(Analyser& a, Expr** slots, int max);
 

@@ -6,7 +6,12 @@
 
 #include "lang/analyser.h"
 #include "lang/clerror.h"
+#include "lang/compile_array.h"
+#include "lang/compile_plot.h"
 #include "lang/compile_expr.h"
+#include "lang/compile_files.h"
+#include "lang/compile_solve.h"
+#include "lang/compile_mesh.h"
 #include "lang/lexer.h"
 #include "lang/token.h"
 #include "runtime/derivation.h"
@@ -279,9 +284,9 @@ const Instr* nameStatement(Analyser& a) {
   Iden* n = a.curIden;
   nextSymbol(a);
   switch (n->type) {
-    case Iden::maillage: notAvailable("P0 array assignment on a mesh");
+    case Iden::maillage: return meshP0Assignment(a, n);
     case Iden::ftableau:
-    case Iden::ftableauP0: notAvailable("array assignment");
+    case Iden::ftableauP0: return arrayAssignment(a, n);
     case Iden::pint:
     case Iden::pfloat:
       if (a.symbol == tkColon) nextSymbol(a);
@@ -330,6 +335,20 @@ struct RuleTable {
     for (int t : {tkMesh, tkBorder, tkArray, tkFemp0, tkPlot, tkPlotp0, tkPlot3d, tkSave, tkRead, tkSavemesh,
                   tkSolve, tkPde, tkOn, tkAssemble, tkVarsolve, tkConvect})
       rules[t] = notYet;
+    rules[tkMesh] = compileMesh;
+    rules[tkBorder] = compileBorder;
+    rules[tkArray] = rules[tkFemp0] = arrayDeclaration;
+    rules[tkPlot] = rules[tkPlotp0] = plotStatement;
+    rules[tkPlot3d] = plot3dStatement;
+    rules[tkSolve] = solveStatement;
+    rules[tkPde] = pdeStatement;
+    rules[tkOn] = onStatement;
+    rules[tkAssemble] = assembleStatement;
+    rules[tkVarsolve] = varsolveStatement;
+    rules[tkConvect] = convectStatement;
+    rules[tkSavemesh] = savemeshStatement;
+    rules[tkSave] = saveStatement;
+    rules[tkRead] = readStatement;
   }
 };
 }  // namespace

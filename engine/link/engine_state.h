@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 class Analyser;
+struct CapturedMatrix;
 
 // Process-wide state of the engine, one instance each for the life of the host process.
 namespace engine {
@@ -8,6 +11,8 @@ namespace engine {
 extern Analyser* analyser;
 // Nonzero while solve statements keep a copy of the matrix they factorise.
 extern int captureMatrix;
+// The copy the last solve left while capturing (fem/CapturedMatrix.h); get_matrix_ takes it.
+extern std::unique_ptr<CapturedMatrix> capturedMatrix;
 // Set by every entry point that compiles or builds: no screen drawing, plots are captured.
 extern int hostMode;
 

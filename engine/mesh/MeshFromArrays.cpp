@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 
 #include "lang/clerror.h"
@@ -36,17 +37,23 @@ void Triangles::Build(const double* xyl, int32_t ntri, const int32_t* tri) {
   nbt = ntri;
   for (int32_t i = 0; i < nv; ++i) {
     Vertex& v = vertices[i];
+    const double label = xyl[2 * nv + i];
+    if (!std::isfinite(xyl[i]) || !std::isfinite(xyl[nv + i]) || !(std::fabs(label) < 2147483648.0)) {
+      std::fprintf(stderr, " Vertex %d: a coordinate or the label is not a finite number\n", i + 1);
+      raiseMeshFatal(kBadTriangle);
+    }
     v.r = R2(xyl[i], xyl[nv + i]);
-    v.ref = int32_t(xyl[2 * nv + i]);
+    v.ref = int32_t(label);
   }
   for (int32_t i = 0; i < ntri; ++i) {
     Triangle& t = triangles[i];
     for (int k = 0; k < 3; ++k) {
-      const int32_t n = tri[k * ntri + i] - 1;
-      if (n < 0 || n >= nbv) {
-        std::fprintf(stderr, " Triangle %d: vertex number %d outside 1..%d\n", i + 1, n + 1, nbv);
+      const int32_t number = tri[k * ntri + i];
+      if (number < 1 || number > nbv) {
+        std::fprintf(stderr, " Triangle %d: vertex number %d outside 1..%d\n", i + 1, number, nbv);
         raiseMeshFatal(kBadTriangle);
       }
+      const int32_t n = number - 1;
       t.v[k] = vertices + n;
     }
     t.label = tri[3 * ntri + i];

@@ -258,11 +258,12 @@ void KeywordMeshReader::subDomains() {
   th_.NbSubDomains = n;
   if (n) th_.subdomains = new SubDomain[n];
   for (int k = 0; k < n; ++k) {
-    const int i3 = readInt(), head = readInt() - 1;
+    const int i3 = readInt(), head1 = readInt();
     readInt();  // the sense is not used
     const int ref = readInt();
     fileCheck(in_, i3 == 3, "i3==3");
-    fileCheck(in_, head < th_.nbt && head >= 0, "head < nbt && head >=0");
+    fileCheck(in_, head1 <= th_.nbt && head1 > 0, "head < nbt && head >=0");
+    const int head = head1 - 1;
     th_.subdomains[k].head = th_.triangles + head;
     th_.subdomains[k].ref = ref;
   }

@@ -49,8 +49,9 @@ void ReadPosition(MeshInput& in, Vertex& v) {
 
 Triangle& SetTriangle(const MeshInput& in, Triangles& th, int32_t slot, int32_t i, int32_t j, int32_t k,
                       int32_t label) {
+  // Checked before the shift to 0-based numbers, which would overflow for INT32_MIN.
+  fileCheck(in, i > 0 && j > 0 && k > 0, "i >=0 && j >=0 && k >=0");
   --i, --j, --k;
-  fileCheck(in, i >= 0 && j >= 0 && k >= 0, "i >=0 && j >=0 && k >=0");
   fileCheck(in, i < th.nbv && j < th.nbv && k < th.nbv, "i < nbv && j < nbv && k < nbv");
   Triangle& t = th.triangles[slot];
   t = Triangle();

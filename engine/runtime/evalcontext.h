@@ -21,4 +21,10 @@ struct EvalContext {
   int vertex = -1;
   int edgeCode = -1;  // 10*(a+1)+b for the local vertices a, b; outside 10..99 no edge
   Frontiere* frontiere = nullptr;
+
+  // Sets the point of one evaluation: the space and label variables, the current vertex, triangle
+  // and edge, and the boundary normal at that vertex or along that edge. vertex, edgeCode and
+  // triangle are -1 when absent; lambda may be null.
+  void SetPoint(int onTriangle, float x, float y, int label, const float* lambda, int vertex, int edgeCode,
+                int triangle);
 };

@@ -25,6 +25,12 @@ check(strindex(m, "Unknown variable") <> [], "the whole message reaches Scilab: 
 m = failure("vl_exec(""print(a);"")");
 check(m <> "", "an error discards the earlier names");
 
+vl_exec("number kept = 3;");
+m = failure("vl_exec(""border a(t=0,1){x=t;y=0;}; mesh th = buildmesh(a(30000));"")");
+check(strindex(m, "vl_exec: problem when calling velmora_code: *** Velmora execute error ***") <> [], "execute error framed: " + m);
+check(strindex(m, "Too many points on a border") <> [], "the execute message reaches Scilab: " + m);
+check(failure("vl_exec(""print(kept);"")") <> "", "the next call starts from a fresh state");
+
 m = failure("vl_exec([""a"", ""b""])");
 check(strindex(m, "vl_exec: Error, a single string expected.") <> [], "1x2 string refused: " + m);
 m = failure("vl_exec(3)");

@@ -8,11 +8,6 @@
 
 #include "link/scilink.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The traces are not under test and would only slow the run down.
-  return std::freopen("/dev/null", "w", stdout) ? 0 : 1;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   text.resize(std::min(text.find('\0'), text.size()));

@@ -44,11 +44,11 @@ TEST(Compiler, ErrorMessages) {
       {"for sin = 1 to 2 do ;", " Variable name expected "},
       {"subroutine s(n) s = s(n);", " A function cannot be called in its own definition"},
       {"function2 g(a, b) g = g(a, b);", " A function cannot be called in its own definition"},
-      {"mesh th;", " mesh is not available yet"},
-      {"femp1 u = 1;", " femp1 is not available yet"},
-      {"solve(u) u = 1;", " solve is not available yet"},
-      {"number r = int(1)(1);", " int is not available yet"},
-      {"number r = dx(u);", " dx is not available yet"},
+      {"mesh th = movemesh(x, y);", " movemesh: there is no mesh to work on"},
+      {"femp1 u = 1;", " Mesh does not exists; can't create array "},
+      {"solve(u) u = 1;", " solve: there is no mesh to work on"},
+      {"number r = int(1)(1);", " int: there is no mesh to work on"},
+      {"number r = dx(u);", "Symbolic derivatives Unimplemented"},  // u is not a P1 array
       {"function2 g = derive(pow, x);", " derive needs a function defined by function2"},
   };
   for (const auto& [text, message] : cases) {

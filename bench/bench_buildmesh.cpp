@@ -1,0 +1,165 @@
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fem/Grid.h"
+#include "lang/analyser.h"
+#include "link/engine_state.h"
+#include "link/scilink.h"
+#include "mesh/Mesh2.h"
+#include "mesh/MeshGeom.h"
+#include "mesh/ZentVelmora.h"
+#include "runtime/meshexpr.h"
+
+namespace {
+
+// Sends the engine's traces to /dev/null while alive; the benchmark's own report stays on stdout.
+class Silence {
+public:
+  Silence() : null_(open("/dev/null", O_WRONLY)) {
+    std::fflush(stdout);
+    saved_ = dup(1);
+    dup2(null_, 1);
+  }
+  ~Silence() {
+    std::fflush(stdout);
+    dup2(saved_, 1);
+    close(saved_);
+    close(null_);
+  }
+  Silence(const Silence&) = delete;
+  Silence& operator=(const Silence&) = delete;
+
+private:
+  int null_;
+  int saved_ = -1;
+};
+
+void run(const std::string& program) {
+  std::vector<char> text(program.begin(), program.end());
+  text.resize(text.size() + 256, ' ');
+  text.push_back('\0');
+  int status = 0;
+  velmora_code_(text.data(), &status);
+  if (status != 0) {
+    std::fprintf(stderr, "%s\n", text.data());
+    std::abort();
+  }
+}
+
+const char* const kDisc = "border c(t=0,2*pi){x=cos(t);y=sin(t);}";
+
+std::string buildDisc(int n) { return "mesh th = buildmesh(c(" + std::to_string(n) + "));"; }
+
+Grid& discGrid() { return *meshGrid(engine::analyser->table.enregistre("th")); }
+
+// A fresh analyser holding the disc of n boundary points as th.
+void makeDisc(int n) {
+  Silence quiet;
+  engine::discardAnalyser();
+  run(kDisc);
+  run(buildDisc(n));
+}
+
+// Entries of the profile, counted wide: the generator's own numbering of a large mesh has more than
+// an int can hold.
+double profileEntries(const Grid& g) {
+  long long n = 0;
+  for (int i = 0; i < g.nv; ++i) n += g.jhigh[i] - g.jlow[i] + 1;
+  return double(n);
+}
+
+// A grid converted from a copy of th, neither renumbered nor prepared.
+std::unique_ptr<Grid> convertedCopy(const zent::Triangles& th) {
+  Silence quiet;
+  auto copy = std::make_unique<zent::Triangles>(th, nullptr, nullptr);
+  auto g = std::make_unique<Grid>();
+  zent::ConvertToGrid(*g, *copy);
+  g->Th = copy.release();
+  ++g->Gh->NbRef;
+  return g;
+}
+
+void BM_Mesh_BuildmeshDisc(benchmark::State& state) {
+  const int n = int(state.range(0));
+  makeDisc(n);
+  for (auto _ : state) {
+    Silence quiet;
+    run(buildDisc(n));
+  }
+  const Grid& g = discGrid();
+  state.counters["boundary_points"] = n;
+  state.counters["vertices"] = g.nv;
+  state.counters["triangles"] = g.nt;
+  state.counters["profile_entries"] = profileEntries(g);
+  state.counters["vertices_per_s"] = benchmark::Counter(double(g.nv), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The generator's own numbering against the renumbered one.
+void BM_Mesh_RenumberDisc(benchmark::State& state) {
+  const int n = int(state.range(0));
+  makeDisc(n);
+  std::unique_ptr<zent::Triangles> generated;
+  {
+    Silence quiet;
+    generated = zent::Triangles::Generate(*discGrid().Gh, 50 * n + 1000);
+  }
+  double before = 0, after = 0;
+  int nv = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Grid> g = convertedCopy(*generated);
+    {
+      Silence quiet;
+      g->prepare(1);
+    }
+    before = profileEntries(*g);
+    nv = g->nv;
+    state.ResumeTiming();
+    g->renumber();
+    state.PauseTiming();
+    {
+      Silence quiet;
+      g->prepare(1);
+      after = profileEntries(*g);
+      g.reset();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["vertices"] = nv;
+  state.counters["profile_before"] = before;
+  state.counters["profile_after"] = after;
+}
+
+void BM_Mesh_PrepareDisc(benchmark::State& state) {
+  makeDisc(int(state.range(0)));
+  Grid& g = discGrid();
+  for (auto _ : state) {
+    Silence quiet;
+    g.prepare(1);
+  }
+  state.counters["vertices"] = g.nv;
+  state.counters["edges"] = g.ne;
+}
+
+void BM_Mesh_IntegralDisc(benchmark::State& state) {
+  makeDisc(int(state.range(0)));
+  for (auto _ : state) {
+    Silence quiet;
+    run("number s = int(th)(x*x+y*y);");
+  }
+  state.counters["vertices"] = discGrid().nv;
+  state.counters["triangles"] = discGrid().nt;
+}
+
+BENCHMARK(BM_Mesh_BuildmeshDisc)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mesh_RenumberDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mesh_PrepareDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mesh_IntegralDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

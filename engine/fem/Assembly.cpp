@@ -1,0 +1,123 @@
+#include "fem/Assembly.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fem/Grid.h"
+
+namespace {
+constexpr float kPenalty = 1e10f;
+}
+
+template <int N>
+void assembleElements(SystemMatrix<N>& m, const Grid& g, const SolveWork& w) {
+  using E = SystemEntry<N>;
+  using Mat = typename E::Mat;
+  std::fill_n(m.cc, m.nbcoef, Mat{});
+  for (int k = 0; k < g.nt; ++k) {
+    const GridTriangle& t = g.t[k];
+    const float area = t.area;
+    const Mat mass = E::block(w.cmass.cc, k), lap = E::block(w.clap.cc, k), dx = E::block(w.cdx.cc, k),
+              dy = E::block(w.cdy.cc, k), aniso = E::block(w.caniso.cc, k), dxy = E::block(w.cdxy.cc, k),
+              dyx = E::block(w.cdyx.cc, k);
+    const std::array<float, 3>& phx = g.dphidx[k];
+    const std::array<float, 3>& phy = g.dphidy[k];
+    int corner[3];
+    for (int c = 0; c < 3; ++c) corner[c] = g.number(t.v[c]);
+    for (int j = 0; j < 3; ++j) {
+      // Zero-order and first-order parts do not depend on the test function.
+      const Mat low =
+          E::scaled(E::scaled(dy, 0.5f * phy[j]) + E::scaled(dx, 0.5f * phx[j]) + E::scaled(mass, 0.125f),
+                    area / 1.5f);
+      for (int i = 0; i < 3; ++i) {
+        Mat e = low - E::scaled(lap, area * (phx[j] * phx[i] + phy[j] * phy[i])) -
+                E::scaled(aniso, area * (phx[j] * phx[i] - phy[j] * phy[i])) -
+                E::scaled(dxy, area * phy[j] * phx[i]) - E::scaled(dyx, area * phx[j] * phy[i]);
+        if (i == j) e = e + E::scaled(mass, area / 12);
+        m(corner[i], corner[j]) += e;
+      }
+    }
+  }
+}
+
+template <int N>
+void assembleRobin(SystemMatrix<N>& m, const Grid& g, const SolveWork& w, int label) {
+  using E = SystemEntry<N>;
+  for (int l = 0; l < g.ne; ++l) {
+    const GridEdge& e = g.e[l];
+    if (!boundaryMatches(e.where, label)) continue;
+    const typename E::Mat r = E::scaled(E::block(w.crobin.cc, l), e.length * 0.25f);
+    const int a = g.number(e.in), b = g.number(e.out);
+    m(a, a) += r;
+    m(b, b) += r;
+    m(a, b) += r;
+    m(b, a) += r;
+  }
+}
+
+template <int N>
+SystemVector<N> rightHandSide(const Grid& g, const SolveWork& w, int label) {
+  using E = SystemEntry<N>;
+  using Vec = typename E::Vec;
+  SystemVector<N> inside(g.nv), boundary(g.nv);
+  for (int k = 0; k < g.nt; ++k) {
+    const GridTriangle& t = g.t[k];
+    const float sixth = t.area / 6;
+    for (int i = 0; i < 3; ++i) {
+      const Vec f1 = E::vector(w.fmid.cc, g.number(t.e[(i + 1) % 3]));
+      const Vec f2 = E::vector(w.fmid.cc, g.number(t.e[(i + 2) % 3]));
+      inside[g.number(t.v[i])] += E::scaled(f1 + f2, sixth);
+    }
+  }
+  const float d = 1 / std::sqrt(3.0f);
+  for (int l = 0; l < g.ne; ++l) {
+    const GridEdge& e = g.e[l];
+    if (!boundaryMatches(e.where, label)) continue;
+    const Vec g1 = E::vector(w.gbnd1.cc, l), g2 = E::vector(w.gbnd2.cc, l);
+    const float quarter = e.length / 4;
+    boundary[g.number(e.in)] += E::scaled(E::scaled(g1, 1 + d) + E::scaled(g2, 1 - d), quarter);
+    boundary[g.number(e.out)] += E::scaled(E::scaled(g2, 1 + d) + E::scaled(g1, 1 - d), quarter);
+  }
+  return inside + boundary;
+}
+
+template <int N>
+void penalizeMatrix(SystemMatrix<N>& m, const SolveWork& w) {
+  using E = SystemEntry<N>;
+  const int nv = m.size;
+  for (int p = 0; p < nv; ++p)
+    for (int q = 0; q < N; ++q) {
+      if (w.dirichlet[w.vec(p, q)] == 0) continue;
+      if constexpr (N == 1)
+        m(p, p) = kPenalty;
+      else
+        E::diagonal(m(p, p), q) += kPenalty;
+    }
+}
+
+template <int N>
+void penalizeRhs(SystemVector<N>& b, const SolveWork& w) {
+  using E = SystemEntry<N>;
+  for (int p = 0; p < b.size; ++p)
+    for (int q = 0; q < N; ++q) {
+      const float v = w.dirichlet[w.vec(p, q)];
+      if (v == 0) continue;
+      if constexpr (N == 1)
+        b[p] = kPenalty * v;
+      else
+        E::component(b[p], q) += kPenalty * v;
+    }
+}
+
+#define VELMORA_ASSEMBLY(N)                                                                \
+  template void assembleElements<N>(SystemMatrix<N>&, const Grid&, const SolveWork&);      \
+  template void assembleRobin<N>(SystemMatrix<N>&, const Grid&, const SolveWork&, int);    \
+  template SystemVector<N> rightHandSide<N>(const Grid&, const SolveWork&, int);           \
+  template void penalizeMatrix<N>(SystemMatrix<N>&, const SolveWork&);                     \
+  template void penalizeRhs<N>(SystemVector<N>&, const SolveWork&);
+VELMORA_ASSEMBLY(1)
+VELMORA_ASSEMBLY(2)
+VELMORA_ASSEMBLY(3)
+VELMORA_ASSEMBLY(4)
+VELMORA_ASSEMBLY(5)
+#undef VELMORA_ASSEMBLY

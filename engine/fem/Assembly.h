@@ -1,0 +1,38 @@
+#pragma once
+#include "fem/MatProfile.h"
+#include "fem/SolveWork.h"
+#include "fem/SystemEntry.h"
+#include "fem/vect.h"
+
+class Grid;
+
+// The linear system of a solve with N equations (N = 1: floats) on a grid, from the coefficients
+// sampled into its work arrays: P1 element matrices with exact integrals, Robin terms on the
+// boundary, a three-midpoint rule in the triangles and two Gauss points on the edges for the
+// right-hand side, Dirichlet values by penalty.
+template <int N>
+using SystemMatrix = MatProfile<typename SystemEntry<N>::Mat>;
+template <int N>
+using SystemVector = Vector<typename SystemEntry<N>::Vec>;
+
+// An edge takes part in the boundary terms of label L when its label is L, or nonzero when L < 0.
+inline bool boundaryMatches(int where, int label) { return label < 0 ? where != 0 : where == label; }
+
+// Zeroes every stored entry, then adds the element matrix of every triangle.
+template <int N>
+void assembleElements(SystemMatrix<N>& m, const Grid& g, const SolveWork& w);
+
+// Adds crobin * length / 4 to the four entries of the ends of every matching edge.
+template <int N>
+void assembleRobin(SystemMatrix<N>& m, const Grid& g, const SolveWork& w, int label);
+
+// Triangle part plus boundary part of the matching edges.
+template <int N>
+SystemVector<N> rightHandSide(const Grid& g, const SolveWork& w, int label);
+
+// Vertices with a Dirichlet value: one equation replaces the diagonal by 1e10, systems add 1e10 to
+// the constrained equation's diagonal entry; the right-hand side gets 1e10 times the value likewise.
+template <int N>
+void penalizeMatrix(SystemMatrix<N>& m, const SolveWork& w);
+template <int N>
+void penalizeRhs(SystemVector<N>& b, const SolveWork& w);

@@ -1,0 +1,123 @@
+#include "fem/CoefficientSampling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "fem/ContextScope.h"
+#include "fem/Grid.h"
+#include "fem/SolveList.h"
+#include "fem/SolveWork.h"
+#include "fem/TermTable.h"
+#include "lang/analyser.h"
+#include "lang/clerror.h"
+#include "runtime/reflist.h"
+
+namespace {
+
+// The solve's grid and work arrays; a pde or on statement runs only inside its solve.
+Grid& solveGrid(const SolveList& list) {
+  if (!list.work || !list.grid) throw ErrorExec(Chaine(" 'pde' or 'on' executed outside its 'solve'"));
+  if (list.grid->NbRef < 0) AssertFail(true, "NbRef>=0", "problem", __LINE__);
+  return *list.grid;
+}
+
+}  // namespace
+
+void Ipde::execute() const {
+  body->execute();
+  Grid& g = solveGrid(*list);
+  SolveWork& w = *list->work;
+  const int n = w.n;
+  ContextScope scope(a, &g);
+  for (int i = 0; i < g.nt; ++i) {
+    const GridTriangle& t = g.t[i];
+    for (int j = 0; j < 3; ++j) {
+      const int c = (j + 1) % 3, b = (j + 2) % 3;
+      const GridEdge& e = *t.e[b];
+      float lambda[3];
+      lambda[j] = lambda[c] = 0.5f;
+      lambda[b] = 0;
+      a.SetPoint(1, (e.in->x + e.out->x) / 2, (e.in->y + e.out->y) / 2, e.where, lambda, -1, 10 * (j + 1) + c, i);
+      const float f = terms->value(0, TermTable::rhs);
+      // An interior side gets the mean of its two triangles' values.
+      w.fmid[w.vec(g.number(&e), q)] += f * (e.where ? 1.0f : 0.5f);
+    }
+    const float third[3] = {1.0f / 3, 1.0f / 3, 1.0f / 3};
+    a.SetPoint(0, (t.v[0]->x + t.v[1]->x + t.v[2]->x) / 3, (t.v[0]->y + t.v[1]->y + t.v[2]->y) / 3, t.where, third,
+               -1, 100, i);
+    for (int k = 0; k < n; ++k) {
+      auto s = [&](int op) { return terms->value(k, op); };
+      const int at = w.coef(i, q, k);
+      w.cmass[at] = s(TermTable::self);
+      w.cdx[at] = s(TermTable::dx);
+      w.cdy[at] = s(TermTable::dy);
+      const float sxx = s(TermTable::dxx), syy = s(TermTable::dyy);
+      w.clap[at] = s(TermTable::laplace) + (sxx + syy) / 2;
+      w.caniso[at] = (sxx - syy) / 2;
+      w.cdxy[at] = s(TermTable::dxy);
+      w.cdyx[at] = s(TermTable::dyx);
+    }
+  }
+}
+
+void Isur::execute() const {
+  solveGrid(*list);
+  std::vector<int> wanted;
+  for (const RefItem* r = labels; !r->isMesh(); r = r->next) wanted.push_back(r->value());
+  if (terms->present(q, TermTable::dnu))
+    robin(wanted);
+  else
+    dirichlet(wanted);
+}
+
+void Isur::robin(const std::vector<int>& wanted) const {
+  Grid& g = *list->grid;
+  SolveWork& w = *list->work;
+  ContextScope scope(a, &g);
+  const float h = 0.5f / std::sqrt(3.0f);
+  for (int i = 0; i < g.nt; ++i) {
+    const GridTriangle& t = g.t[i];
+    for (int j = 0; j < 3; ++j) {
+      const int c = (j + 1) % 3, b = (j + 2) % 3;
+      const GridEdge& e = *t.e[b];
+      if (std::find(wanted.begin(), wanted.end(), e.where) == wanted.end()) continue;
+      const int code = 10 * j + c + 10;
+      const int edge = g.number(&e);
+      float lambda[3];
+      lambda[j] = lambda[c] = 0.5f;
+      lambda[b] = 0;
+      a.SetPoint(1, (e.in->x + e.out->x) / 2, (e.in->y + e.out->y) / 2, e.where, lambda, -1, code, i);
+      const float d = terms->value(q, TermTable::dnu);
+      for (int k = 0; k < w.n; ++k) w.crobin[w.coef(edge, q, k)] = terms->value(k, TermTable::self) / d;
+      // Gauss points: first the one nearer in, then the one nearer out.
+      const int inCorner = e.in == t.v[j] ? j : c;
+      const int outCorner = inCorner == j ? c : j;
+      for (int point = 0; point < 2; ++point) {
+        const GridVertex& nearEnd = point == 0 ? *e.in : *e.out;
+        const GridVertex& farEnd = point == 0 ? *e.out : *e.in;
+        lambda[point == 0 ? inCorner : outCorner] = 0.5f + h;
+        lambda[point == 0 ? outCorner : inCorner] = 0.5f - h;
+        a.SetPoint(1, (0.5f + h) * nearEnd.x + (0.5f - h) * farEnd.x, (0.5f + h) * nearEnd.y + (0.5f - h) * farEnd.y,
+                   e.where, lambda, -1, code, i);
+        const float value = terms->value(0, TermTable::rhs) / terms->value(q, TermTable::dnu);
+        (point == 0 ? w.gbnd1 : w.gbnd2)[w.vec(edge, q)] = value;
+      }
+    }
+  }
+}
+
+void Isur::dirichlet(const std::vector<int>& wanted) const {
+  Grid& g = *list->grid;
+  SolveWork& w = *list->work;
+  ContextScope scope(a, &g);
+  const float zero[3] = {0, 0, 0};
+  for (int p = 0; p < g.nv; ++p) {
+    const GridVertex& v = g.v[p];
+    if (std::find(wanted.begin(), wanted.end(), v.where) == wanted.end()) continue;
+    a.SetPoint(0, v.x, v.y, v.where, zero, p, -1, -1);
+    const float value = terms->value(0, TermTable::rhs);
+    // A zero value is still marked as a condition.
+    w.dirichlet[w.vec(p, q)] = value != 0 ? value / terms->value(q, TermTable::self) : 1e-20f;
+  }
+}

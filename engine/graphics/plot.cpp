@@ -1,0 +1,196 @@
+#include "graphics/plot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "fem/Grid.h"
+#include "graphics/PostScript.h"
+#include "graphics/ScreenGraphics.h"
+#include "graphics/plotcapture.h"
+#include "graphics/plotpause.h"
+#include "lang/analyser.h"
+#include "lang/clerror.h"
+#include "link/engine_state.h"
+#include "runtime/expr.h"
+#include "runtime/meshbuild.h"
+#include "runtime/textpart.h"
+#include "runtime/verbosity.h"
+
+namespace {
+
+// The statement's PostScript file, open for its whole run.
+class Picture {
+public:
+  explicit Picture(const TextPart* name) : open_(name != nullptr) {
+    if (open_) openPS(buildText(name, ".ps").c_str());
+  }
+  ~Picture() {
+    if (open_) closePS();
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+private:
+  bool open_;
+};
+
+Grid& gridOf(const Iden* mesh) {
+  Grid* g = mesh ? static_cast<Grid*>(mesh->object) : nullptr;
+  if (!g) throw ErrorExec(Chaine(" Nothing to plot on: no mesh has been built"));
+  AssertFail(g->NbRef < 0, "NbRef>=0", "analyse", __LINE__);
+  return *g;
+}
+
+// Evaluations at a point keep the statement's onTriangle.
+float valueAt(Analyser& a, const Expr& e, float x, float y, int label, const float* lambda, int vertex,
+              int triangle) {
+  const int onTriangle = a.onTriangle;
+  a.SetPoint(0, x, y, label, lambda, vertex, -1, triangle);
+  const float v = e.eval();
+  a.onTriangle = onTriangle;
+  return v;
+}
+
+float atVertex(Analyser& a, const Grid& g, const Expr& e, int k) {
+  static constexpr float zero[3] = {0, 0, 0};
+  const GridVertex& p = g.v[k];
+  return valueAt(a, e, p.x, p.y, p.where, zero, k, -1);
+}
+
+float atCentroid(Analyser& a, const Grid& g, const Expr& e, int k) {
+  static constexpr float third[3] = {1.f / 3, 1.f / 3, 1.f / 3};
+  const GridTriangle& t = g.t[k];
+  const float x = (t.v[0]->x + t.v[1]->x + t.v[2]->x) / 3;
+  const float y = (t.v[0]->y + t.v[1]->y + t.v[2]->y) / 3;
+  return valueAt(a, e, x, y, t.where, third, -1, k);
+}
+
+bool inWindow(const GridTriangle& t) {
+  const float x0 = std::min({t.v[0]->x, t.v[1]->x, t.v[2]->x});
+  const float x1 = std::max({t.v[0]->x, t.v[1]->x, t.v[2]->x});
+  const float y0 = std::min({t.v[0]->y, t.v[1]->y, t.v[2]->y});
+  const float y1 = std::max({t.v[0]->y, t.v[1]->y, t.v[2]->y});
+  return InRecScreen(x0, y0, x1, y1) != 0;
+}
+
+void nothingToPlot() {
+  std::fputs(" nothing to plot \n", stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void PlotList::Range::add(float v) {
+  if (!any) {
+    min = max = v;
+    any = true;
+  } else {
+    min = std::min(min, v);
+    max = std::max(max, v);
+  }
+}
+
+void PlotList::execute() const {
+  Analyser& a = *program;
+  const ContextRestore restore(a);
+  const Picture file(picture);
+  if (items.empty()) return nothingToPlot();
+
+  Range r;
+  Grid* g = nullptr;
+  for (const PlotItem& item : items) {
+    if (item.mesh) {
+      g = &gridOf(item.mesh);
+      continue;
+    }
+    a.activeMesh = a.grid = g;
+    extrema(*g, *item.expr, r);
+  }
+  if (!r.any) return nothingToPlot();
+  traceExtrema(r);
+
+  for (const PlotItem& item : items) {
+    if (item.mesh) {
+      g = &gridOf(item.mesh);
+      continue;
+    }
+    Grid* active = a.activeMesh;
+    a.activeMesh = a.grid = g;
+    values(*g, *item.expr, r);
+    a.activeMesh = active;
+    a.grid = nullptr;
+  }
+  if (!engine::hostMode) {
+    PlotFrame frame = frameOf(*g);
+    while (pauseStep(*a.wait, frame, *g)) {
+    }
+  }
+}
+
+void Iplot::extrema(const Grid& g, const Expr& e, Range& r) const {
+  std::vector<char> seen(g.nv, 0);
+  for (int k = 0; k < g.nt; ++k) {
+    const GridTriangle& t = g.t[k];
+    ++r.visited;
+    if (!inWindow(t)) {
+      ++r.outside;
+      continue;
+    }
+    for (const GridVertex* p : t.v) {
+      const int i = g.number(p);
+      if (seen[i]) continue;
+      seen[i] = 1;
+      r.add(atVertex(*program, g, e, i));
+    }
+  }
+}
+
+void Iplot::traceExtrema(const Range& r) const {
+  if (verbosity > 4)
+    std::printf("    --  local extrema  %g %g nb triangle outside %d over %d\n", double(r.min), double(r.max),
+                r.outside, r.visited);
+}
+
+void Iplot::values(Grid& g, const Expr& e, const Range&) const {
+  // Without a host the values would feed the isolines, which draw nothing.
+  auto capture = engine::hostMode ? std::make_unique<PlotCapture>(&g) : nullptr;
+  for (int k = 0; k < g.nv; ++k) {
+    const float v = atVertex(*program, g, e, k);
+    if (capture) capture->values[k] = double(v);
+  }
+  if (capture) engine::plotCapture = std::move(capture);
+}
+
+void IplotP0::extrema(const Grid& g, const Expr& e, Range& r) const {
+  for (int k = 0; k < g.nt; ++k) {
+    ++r.visited;
+    if (!inWindow(g.t[k])) {
+      ++r.outside;
+      continue;
+    }
+    r.add(atCentroid(*program, g, e, k));
+  }
+}
+
+void IplotP0::traceExtrema(const Range& r) const {
+  if (verbosity > 3)
+    std::printf("    --  local extrema  %g %g nb traingle outside %d over %d\n", double(r.min), double(r.max),
+                r.outside, r.visited);
+}
+
+void IplotP0::values(Grid& g, const Expr& e, const Range& r) const {
+  for (int k = 0; k < g.nt; ++k) atCentroid(*program, g, e, k);
+  // The filled triangles draw nothing; their legend is the console's.
+  if (verbosity >= 2) std::printf("\t min=%g\n\t max=%g\n", double(r.min), double(r.max));
+}
+
+void Iplot3d::execute() const {
+  Analyser& a = *program;
+  const ContextRestore restore(a);
+  const Picture file(picture);
+  Grid& g = gridOf(mesh);
+  a.activeMesh = a.grid = &g;
+  // The surface is not drawn: only its values are computed.
+  for (int k = 0; k < g.nv; ++k) atVertex(a, g, *value, k);
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include <vector>
+
+#include "runtime/instr.h"
+
+class Analyser;
+class Expr;
+class Grid;
+class TextPart;
+struct Iden;
+
+// One item of a plot list: a mesh, on which the expressions after it are evaluated, or an expression.
+struct PlotItem {
+  Iden* mesh = nullptr;  // null for an expression item
+  const Expr* expr = nullptr;
+};
+
+// plot and plotp0: the expressions of the list evaluated on their meshes, with their extrema, into
+// an optional PostScript picture. The list starts with a mesh item.
+class PlotList : public Instr {
+public:
+  PlotList(Analyser* program, std::vector<PlotItem> items, const TextPart* picture)
+      : program(program), items(std::move(items)), picture(picture) {}
+  void execute() const override;
+
+  Analyser* program;
+  std::vector<PlotItem> items;
+  const TextPart* picture;  // null: no file
+
+protected:
+  struct Range {
+    float min = 0, max = 0;
+    bool any = false;
+    int outside = 0;  // triangles outside the window
+    int visited = 0;
+    void add(float v);
+  };
+private:
+  // Widens r with the values the extrema pass takes on g's triangles inside the window.
+  virtual void extrema(const Grid& g, const Expr& e, Range& r) const = 0;
+  virtual void traceExtrema(const Range& r) const = 0;
+  // Computes every value of e on g and hands them on; r holds the extrema of the whole list.
+  virtual void values(Grid& g, const Expr& e, const Range& r) const = 0;
+};
+
+// plot: values at the vertices; for the host the last expression's values are captured.
+class Iplot : public PlotList {
+public:
+  using PlotList::PlotList;
+
+private:
+  void extrema(const Grid& g, const Expr& e, Range& r) const override;
+  void traceExtrema(const Range& r) const override;
+  void values(Grid& g, const Expr& e, const Range& r) const override;
+};
+
+// plotp0: values at the triangles' centroids, nothing captured.
+class IplotP0 : public PlotList {
+public:
+  using PlotList::PlotList;
+
+private:
+  void extrema(const Grid& g, const Expr& e, Range& r) const override;
+  void traceExtrema(const Range& r) const override;
+  void values(Grid& g, const Expr& e, const Range& r) const override;
+};
+
+// plot3d: the value at every vertex of one mesh, for a surface that is not drawn.
+class Iplot3d : public Instr {
+public:
+  Iplot3d(Analyser* program, const Expr* value, Iden* mesh, const TextPart* picture)
+      : program(program), value(value), mesh(mesh), picture(picture) {}
+  void execute() const override;
+
+  Analyser* program;
+  const Expr* value;
+  Iden* mesh;
+  const TextPart* picture;
+};

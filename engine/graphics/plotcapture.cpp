@@ -1,0 +1,11 @@
+#include "graphics/plotcapture.h"
+
+#include "fem/Grid.h"
+
+namespace engine {
+std::unique_ptr<PlotCapture> plotCapture;
+}
+
+PlotCapture::PlotCapture(Grid* g) : values(g->nv), grid_(g) { ++g->NbRef; }
+
+PlotCapture::~PlotCapture() { grid_->release(); }

@@ -1,0 +1,164 @@
+#include "lang/compile_array.h"
+
+#include <utility>
+
+#include "fem/CTab.h"
+#include "lang/analyser.h"
+#include "lang/clerror.h"
+#include "lang/compile_expr.h"
+#include "lang/iden.h"
+#include "lang/lexer.h"
+#include "lang/token.h"
+#include "runtime/iarray.h"
+#include "runtime/integrals.h"
+#include "runtime/reflist.h"
+#include "runtime/specialops.h"
+
+namespace {
+[[noreturn]] void fail(const Chaine& message) { throw ErrorCompile(message); }
+
+template <class T, class... Args>
+Expr* node(Analyser& a, Args&&... args) {
+  Expr* e = a.make<T>(std::forward<Args>(args)...);
+  if (e->height() > kMaxExprHeight) fail(Chaine(" Expression too deeply nested"));
+  return e;
+}
+
+const Instr* assignment(Analyser& a, Iden* source, Iden* array) {
+  const Expr* value = compileExpr(a);
+  if (array->type == Iden::ftableauP0) return a.make<IarrayP0>(source, array, value, &a);
+  return a.make<Iarray>(array, value, &a);
+}
+
+bool isBorder(const Analyser& a) { return a.symbol == tkIdent && a.curIden->type == Iden::bord; }
+
+// The list in parentheses after int, Id or on, chained last-first down to the mesh item.
+const RefItem* referenceList(Analyser& a, int op, const char* word) {
+  expect(a, tkLParen);
+  Iden* mesh = a.curMesh;
+  if (a.symbol == tkIdent && a.curIden->type == Iden::maillage) {
+    mesh = a.curIden;
+    nextSymbol(a);
+    if (op != tkInt || a.symbol == tkComma) {
+      expect(a, tkComma);
+      if (!isBorder(a)) fail(Chaine(" Border name expected "));
+    }
+  }
+  if (!mesh) fail(Chaine(" ") + Chaine(word) + Chaine(": there is no mesh to work on"));
+  const RefItem* head = a.make<RefItem>(mesh);
+  if (a.symbol == tkRParen) {
+    if (op != tkInt) fail(Chaine("Ref or Border execpted"));
+  } else {
+    for (;;) {
+      if (isBorder(a)) {
+        // The border's definition is attached once its body is compiled.
+        if (!a.curIden->object) fail(Chaine(" A border cannot be named in its own definition"));
+        head = a.make<RefItem>(a.curIden, nullptr, head);
+        nextSymbol(a);
+      } else {
+        head = a.make<RefItem>(nullptr, compileExpr(a), head);
+      }
+      if (a.symbol != tkComma) break;
+      nextSymbol(a);
+    }
+  }
+  expect(a, tkRParen);
+  return head;
+}
+
+// An expression in parentheses.
+const Expr* parenthesised(Analyser& a) {
+  expect(a, tkLParen);
+  const Expr* e = compileExpr(a);
+  expect(a, tkRParen);
+  return e;
+}
+}  // namespace
+
+const Instr* arrayDeclaration(Analyser& a) {
+  const bool p0 = a.symbol == tkFemp0;
+  const int kind = p0 ? Iden::ftableauP0 : Iden::ftableau;
+  nextSymbol(a);
+  Iden* mesh = a.curMesh;
+  if (a.symbol == tkLParen) {
+    nextSymbol(a);
+    mesh = a.curIden;
+    expect(a, tkIdent);
+    expect(a, tkRParen);
+  }
+  if (!mesh || mesh->type != Iden::maillage) fail(Chaine(" Mesh does not exists; can't create array "));
+  Iden* array = a.curIden;
+  if (array->type != Iden::inconnu && array->type != kind) fail(Chaine(" Only arrays can be redefined as same arrays  "));
+  expect(a, tkIdent);
+  expect(a, tkAssign);
+  if (array->type == Iden::inconnu) {
+    array->type = kind;
+    if (p0)
+      array->object = a.make<CTabP0>(mesh, &a);
+    else
+      array->object = a.make<CTab>(mesh, &a);
+  } else if (p0) {
+    static_cast<CTabP0*>(array->object)->mesh = mesh;
+  } else {
+    static_cast<CTab*>(array->object)->mesh = mesh;
+  }
+  return assignment(a, nullptr, array);
+}
+
+const Instr* arrayAssignment(Analyser& a, Iden* array) {
+  if (a.symbol == tkColon) nextSymbol(a);
+  expect(a, tkAssign);
+  return assignment(a, nullptr, array);
+}
+
+const Instr* meshP0Assignment(Analyser& a, Iden* mesh) {
+  Iden* array = a.curIden;
+  expect(a, tkIdent);
+  if (array->type != Iden::ftableauP0) fail(Chaine(" expected variable name of type femp0"));
+  if (a.symbol == tkColon) nextSymbol(a);
+  expect(a, tkAssign);
+  return assignment(a, mesh, array);
+}
+
+Expr* arrayValue(Analyser& a, Iden* array) {
+  const CVirt2* f = array->type == Iden::ftableauP0 ? static_cast<const CVirt2*>(static_cast<CTabP0*>(array->object))
+                                                    : static_cast<const CVirt2*>(static_cast<CTab*>(array->object));
+  if (a.symbol == tkLParen) {
+    nextSymbol(a);
+    if (a.symbol != tkRParen) {
+      const Expr* first = compileExpr(a);
+      expect(a, tkComma);
+      const Expr* second = compileExpr(a);
+      expect(a, tkRParen);
+      return node<EF2>(a, f, array->name.c_str(), first, second);
+    }
+    nextSymbol(a);
+  }
+  return node<EF2>(a, f, array->name.c_str(), node<EV>(a, a.x), node<EV>(a, a.y));
+}
+
+Expr* referenceOperator(Analyser& a) {
+  const int op = a.symbol;
+  const char* word = op == tkInt ? "int" : op == tkId ? "Id" : "on";
+  nextSymbol(a);
+  const RefItem* refs = referenceList(a, op, word);
+  if (op == tkInt) return node<Eintegral>(a, parenthesised(a), refs, &a);
+  if (op == tkId) return node<EHeavyside>(a, refs, &a);
+  const Expr* coefficient = parenthesised(a);
+  expect(a, tkLParen);
+  const Expr* left = compileExpr(a);
+  expect(a, tkAssign);
+  const Expr* right = compileExpr(a);
+  expect(a, tkRParen);
+  return node<Epenalty>(a, left, right, coefficient, refs, &a);
+}
+
+Expr* arrayDerivative(Analyser& a) {
+  const int op = a.symbol;
+  nextSymbol(a);
+  expect(a, tkLParen);
+  Iden* array = a.curIden;
+  expect(a, tkIdent);
+  expect(a, tkRParen);
+  return node<Eop>(a, array, op, &a);
+}

@@ -1,0 +1,69 @@
+#include "lang/compile_plot.h"
+
+#include <vector>
+
+#include "graphics/plot.h"
+#include "lang/analyser.h"
+#include "lang/clerror.h"
+#include "lang/compile_expr.h"
+#include "lang/compile_stmt.h"
+#include "lang/lexer.h"
+#include "lang/token.h"
+
+namespace {
+
+bool atMeshName(const Analyser& a) { return a.symbol == tkIdent && a.curIden->type == Iden::maillage; }
+
+// The current mesh, for a plot that names none.
+Iden* currentMesh(const Analyser& a) {
+  if (!a.curMesh) throw ErrorCompile(Chaine(" Nothing to plot on: no mesh has been built"));
+  return a.curMesh;
+}
+
+// After plot( : the picture's file name and its comma, when one is written.
+const TextPart* pictureName(Analyser& a) {
+  const TextPart* name = compileFileName(a, nullptr);
+  if (name) expect(a, tkComma);
+  return name;
+}
+
+}  // namespace
+
+const Instr* plotStatement(Analyser& a) {
+  const bool p0 = a.symbol == tkPlotp0;
+  nextSymbol(a);
+  expect(a, tkLParen);
+  const TextPart* picture = pictureName(a);
+  std::vector<PlotItem> items;
+  if (!atMeshName(a)) items.push_back({currentMesh(a), nullptr});
+  for (;;) {
+    if (atMeshName(a)) {
+      items.push_back({a.curIden, nullptr});
+      nextSymbol(a);
+    } else {
+      items.push_back({nullptr, compileExpr(a)});
+    }
+    if (a.symbol != tkComma) break;
+    nextSymbol(a);
+  }
+  expect(a, tkRParen);
+  if (p0) return a.make<IplotP0>(&a, std::move(items), picture);
+  return a.make<Iplot>(&a, std::move(items), picture);
+}
+
+const Instr* plot3dStatement(Analyser& a) {
+  nextSymbol(a);
+  expect(a, tkLParen);
+  const TextPart* picture = pictureName(a);
+  Iden* mesh;
+  if (atMeshName(a)) {
+    mesh = a.curIden;
+    nextSymbol(a);
+    expect(a, tkComma);
+  } else {
+    mesh = currentMesh(a);
+  }
+  const Expr* value = compileExpr(a);
+  expect(a, tkRParen);
+  return a.make<Iplot3d>(&a, value, mesh, picture);
+}

@@ -1,0 +1,48 @@
+#include "runtime/border.h"
+
+#include <cmath>
+
+#include "lang/analyser.h"
+#include "lang/clerror.h"
+#include "runtime/derivation.h"
+#include "runtime/frontiere.h"
+#include "runtime/toint.h"
+
+float EB::eval() const {
+  const BorderDef& b = *def;
+  const float a = b.start->eval();
+  const float e = b.end->eval();
+  const float c = count->eval();
+  *b.label = float(b.number);
+  if (!(std::fabs(c) <= float(kMaxPoints)))
+    throw ErrorExec(Chaine(" Too many points on a border: at most 20000"));
+  int n = truncToInt(c);
+  const bool reversed = n < 0;
+  n = std::abs(n);
+  if (n < 2) n = 2;
+  const float h = (e - a) / float(n - 1);
+  Frontiere& f = *an->frontiere;
+  int previous = -1;
+  for (int i = 0; i < n; ++i) {
+    *b.t = a + float(i) * h;
+    b.body->execute();
+    if (f.step) {
+      const int k = f.addPoint(*b.x, *b.y, truncToInt(*b.label)) - 1;
+      // The segment ending here takes the label the body gives at its midpoint.
+      *b.t = a + (float(i) - 0.5f) * h;
+      b.body->execute();
+      if (i > 0) f.addEdge(previous, k, truncToInt(*b.label));
+      previous = k;
+    } else {
+      f.extendBox(*b.x, *b.y);
+    }
+  }
+  if (f.step) {
+    f.closeBorder();
+    const int last = f.nbs() - 1;
+    f.addBorder(reversed ? -last : last, f.nbBorders() + 1);
+  }
+  return 0;
+}
+
+const Expr* EB::d(Derivation&) const { Derivation::refuse("curves shouldn't be differentiated"); }

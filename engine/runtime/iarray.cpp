@@ -1,0 +1,129 @@
+#include "runtime/iarray.h"
+
+#include <cstdio>
+
+#include "fem/CTab.h"
+#include "fem/ContextScope.h"
+#include "fem/Grid.h"
+#include "lang/analyser.h"
+#include "lang/clerror.h"
+#include "lang/iden.h"
+#include "mesh/Locate.h"
+#include "runtime/derivation.h"
+#include "runtime/expr.h"
+#include "runtime/meshexpr.h"
+#include "runtime/verbosity.h"
+
+namespace {
+
+// The grid the mesh identifier names now.
+Grid& currentGrid(const Iden* mesh) {
+  Grid* g = meshGrid(mesh);
+  if (!g) throw ErrorExec(Chaine(" The mesh of this array has not been built"));
+  AssertFail(g->NbRef < 0, "NbRef>=0", "analyse", __LINE__);
+  return *g;
+}
+
+int identity(const Grid* g) { return g ? g->identity() : 0; }
+
+// Rows of sub-triangle centroids sampling a triangle for the mean over it.
+constexpr int kRows = 10;
+constexpr int kSamples = kRows * (kRows + 1) / 2;
+
+}  // namespace
+
+void Iarray::execute() const {
+  Analyser& a = *program;
+  AssertFail(target->type != Iden::ftableau, "v->type == Iden::ftableau", "analyse", __LINE__);
+  CTab& u = *static_cast<CTab*>(target->object);
+  Grid& g = currentGrid(u.mesh);
+  P1 fresh(&g, g.nv);
+  if (verbosity > 10)
+    std::printf(" old g %d new g %d cc=%p\n", identity(u.g), g.identity(), static_cast<void*>(fresh.values.cc));
+  const ContextScope scope(a, &g);
+  const float zero[3] = {0, 0, 0};
+  for (int j = 0; j < g.nv; ++j) {
+    const GridVertex& p = g.v[j];
+    const int onTriangle = a.onTriangle;
+    a.SetPoint(0, p.x, p.y, p.where, zero, j, -1, -1);
+    fresh.values.cc[j] = value->eval();
+    a.onTriangle = onTriangle;
+  }
+  if (verbosity > 10)
+    std::printf("after ft=%p %s=  (min = %g max = %g)  cc=%p dl %p\n", static_cast<void*>(target),
+                target->name.c_str(), double(fresh.values.min()), double(fresh.values.max()),
+                static_cast<void*>(fresh.values.cc), static_cast<void*>(&u));
+  u.take(fresh);
+}
+
+const Instr* Iarray::d(Derivation& dv) const {
+  AssertFail(target == dv.variable(), "v != x", __FILE__, __LINE__);
+  return dv.make<Iarray>(target, dv.of(value), program);
+}
+
+void IarrayP0::execute() const {
+  Analyser& a = *program;
+  AssertFail(target->type != Iden::ftableauP0, "v->type == Iden::ftableauP0", "analyse", __LINE__);
+  CTabP0& u = *static_cast<CTabP0*>(target->object);
+  Grid& q = currentGrid(u.mesh);
+  Grid* s = &q;
+  if (source) {
+    s = meshGrid(source);
+    AssertFail(!s, "ggggg", "analyse", __LINE__);
+  }
+  P0 fresh(&q, q.nt);
+  {
+    const ContextScope scope(a, s);
+    if (s == &q)
+      atCentroids(q, fresh.values.cc);
+    else
+      meansFrom(*s, q, fresh.values.cc);
+  }
+  u.take(fresh);
+}
+
+void IarrayP0::atCentroids(const Grid& q, float* out) const {
+  Analyser& a = *program;
+  const float third = 0.33333334f;
+  const float lambda[3] = {third, third, third};
+  for (int i = 0; i < q.nt; ++i) {
+    const GridTriangle& t = q.t[i];
+    const float x = (t.v[0]->x + t.v[1]->x + t.v[2]->x) * third;
+    const float y = (t.v[0]->y + t.v[1]->y + t.v[2]->y) * third;
+    const int onTriangle = a.onTriangle;
+    a.SetPoint(0, x, y, t.where, lambda, -1, -1, i);
+    out[i] = value->eval();
+    a.onTriangle = onTriangle;
+  }
+}
+
+// Each triangle of s spreads its samples over the triangles of q that hold them, with weights that
+// add up to its area; samples outside q are dropped.
+void IarrayP0::meansFrom(const Grid& s, const Grid& q, float* out) const {
+  Analyser& a = *program;
+  if (!q.Th) raiseAssert("g->Th", "analyse", __LINE__);
+  for (int i = 0; i < s.nt; ++i) {
+    const GridTriangle& t = s.t[i];
+    const float weight = t.area / kSamples;
+    for (int row = 0; row < kRows; ++row)
+      for (int col = 0; row + col < kRows; ++col) {
+        const float lambda[3] = {(row + 1.f / 3) / kRows, (col + 1.f / 3) / kRows,
+                                 (kRows - row - col - 2.f / 3) / kRows};
+        const float x = lambda[0] * t.v[0]->x + lambda[1] * t.v[1]->x + lambda[2] * t.v[2]->x;
+        const float y = lambda[0] * t.v[0]->y + lambda[1] * t.v[1]->y + lambda[2] * t.v[2]->y;
+        const int onTriangle = a.onTriangle;
+        a.SetPoint(0, x, y, t.where, lambda, -1, -1, i);
+        const float v = value->eval();
+        a.onTriangle = onTriangle;
+        double w[3];
+        const int kt = zent::LocateInside(q.Th, x, y, w);
+        if (kt >= 0 && kt < q.nt) out[kt] += v * weight;
+      }
+  }
+  for (int k = 0; k < q.nt; ++k) out[k] /= q.t[k].area;
+}
+
+const Instr* IarrayP0::d(Derivation& dv) const {
+  AssertFail(target == dv.variable(), "v != x", __FILE__, __LINE__);
+  return dv.make<IarrayP0>(source, target, dv.of(value), program);
+}

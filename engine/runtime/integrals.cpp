@@ -1,0 +1,109 @@
+#include "runtime/integrals.h"
+
+#include <algorithm>
+
+#include "fem/ContextScope.h"
+#include "fem/Grid.h"
+#include "lang/analyser.h"
+#include "lang/clerror.h"
+#include "runtime/derivation.h"
+#include "runtime/reflist.h"
+
+Eintegral::Eintegral(const Expr* integrand, const RefItem* refs, Analyser* program)
+    : Expr(std::max(integrand->height(), refs->height) + 1), integrand(integrand), refs(refs), program(program) {}
+
+const Expr* Eintegral::d(Derivation&) const { Derivation::refuse("Integrals cannot be differentiated"); }
+
+float Eintegral::eval() const {
+  Analyser& a = *program;
+  Grid& s = *listGrid(refs);
+  // Inside an assembly loop: its triangle only.
+  const bool inLoop = a.onTriangle != 0;
+  const int first = inLoop ? a.triangle : 0, last = inLoop ? a.triangle + 1 : s.nt;
+  Grid* r = a.activeMesh;
+  const ContextScope scope(a, &s);
+  const auto inRange = [first, last](const Grid& g) {
+    if (first < 0 || last > g.nt) throw ErrorExec(Chaine(" int: the current triangle is not in the mesh"));
+  };
+  if (!refs->isMesh()) {
+    if (inLoop && r != &s)
+      throw ErrorExec(Chaine("Can't use different meshes in an integral inside a varPDE "));
+    inRange(s);
+    return alongBoundary(s, first, last);
+  }
+  AssertFail(!(s.nv && s.nt), "t.nv && t.nt", "analyse", __LINE__);
+  a.activeMesh = &s;
+  if (inLoop && r && r != &s) {
+    inRange(*r);
+    return fromOtherMesh(*r, first, s);
+  }
+  inRange(s);
+  return overTriangles(s, first, last);
+}
+
+// Midpoint rule on every side whose label is listed; a side counts once however many items match.
+float Eintegral::alongBoundary(Grid& s, int first, int last) const {
+  Analyser& a = *program;
+  float result = 0;
+  for (int k = first; k < last; ++k) {
+    const GridTriangle& t = s.t[k];
+    for (int j = 0; j < 3; ++j) {
+      const GridEdge& e = *t.e[j];
+      if (!anyMatches(refs, e.where)) continue;
+      const int ia = (j + 1) % 3, ib = (j + 2) % 3;
+      const GridVertex& va = *t.v[ia];
+      const GridVertex& vb = *t.v[ib];
+      float lambda[3];
+      lambda[j] = 0;
+      lambda[ia] = lambda[ib] = 0.5f;
+      const int onTriangle = a.onTriangle;
+      a.SetPoint(1, (va.x + vb.x) * 0.5f, (va.y + vb.y) * 0.5f, va.where, lambda, -1, 10 * (ia + 1) + ib, k);
+      a.onTriangle = onTriangle;
+      result += integrand->eval() * e.length;
+    }
+  }
+  return result;
+}
+
+namespace {
+// The sample at the middle of side (k, k+1) of triangle kt, with the label of that side.
+void setSideMiddle(Analyser& a, const GridTriangle& t, int kt, int k) {
+  const int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
+  const GridVertex& p = *t.v[k];
+  const GridVertex& q = *t.v[k1];
+  float lambda[3];
+  lambda[k] = lambda[k1] = 0.5f;
+  lambda[k2] = 0;
+  a.SetPoint(1, (p.x + q.x) * 0.5f, (p.y + q.y) * 0.5f, t.e[k2]->where, lambda, -1, 10 * (k + 1) + k1, kt);
+}
+}  // namespace
+
+// Side-midpoint rule: exact for quadratic integrands.
+float Eintegral::overTriangles(Grid& s, int first, int last) const {
+  Analyser& a = *program;
+  float result = 0;
+  for (int kt = first; kt < last; ++kt) {
+    const GridTriangle& t = s.t[kt];
+    float sum = 0;
+    for (int k = 0; k < 3; ++k) {
+      setSideMiddle(a, t, kt, k);
+      sum += integrand->eval();
+    }
+    result += sum * t.area / 3;
+  }
+  return result;
+}
+
+float Eintegral::fromOtherMesh(Grid& r, int k, Grid& s) const {
+  Analyser& a = *program;
+  r.mapOldGrid(s);
+  const A<int>& codes = r.oldpoints[k];
+  float result = 0;
+  for (int m = 1; m <= codes[0]; ++m) {
+    const int b = codes[m] / 3;
+    const GridTriangle& t = s.t[b];
+    setSideMiddle(a, t, b, codes[m] % 3);
+    result += integrand->eval() * t.area / 3;
+  }
+  return result;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include "runtime/expr.h"
+
+class Analyser;
+class Grid;
+class RefItem;
+
+// int(mesh)(f) over the triangles, int(mesh, labels...)(f) along the boundary edges with those
+// labels. Inside an assembly loop only the loop's current triangle is visited.
+class Eintegral : public Expr {
+public:
+  Eintegral(const Expr* integrand, const RefItem* refs, Analyser* program);
+  float eval() const override;
+  const Expr* d(Derivation& dv) const override;
+
+  const Expr* integrand;
+  const RefItem* refs;
+  Analyser* program;
+
+private:
+  float alongBoundary(Grid& s, int first, int last) const;
+  float overTriangles(Grid& s, int first, int last) const;
+  // Inside an assembly on the active mesh r: the points of s that r's triangle k holds.
+  float fromOtherMesh(Grid& r, int k, Grid& s) const;
+};

@@ -1,0 +1,95 @@
+#include "runtime/meshfiles.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "fem/Grid.h"
+#include "graphics/plotpause.h"
+#include "lang/analyser.h"
+#include "lang/clerror.h"
+#include "mesh/Mesh2.h"
+#include "mesh/MeshGeom.h"
+#include "mesh/ZentVelmora.h"
+#include "meshio/MeshRead.h"
+#include "meshio/MeshWrite.h"
+#include "runtime/expr.h"
+#include "runtime/filestreams.h"
+#include "runtime/meshbuild.h"
+#include "runtime/textpart.h"
+#include "runtime/verbosity.h"
+
+namespace {
+
+bool endsWith(const std::string& name, const char* ending) {
+  const std::size_t e = std::strlen(ending);
+  return name.size() >= e && name.compare(name.size() - e, e, ending) == 0;
+}
+
+using MeshWriter = void (*)(const zent::Triangles&, std::ostream&);
+
+// The writers of the generator mesh get the file without line-end translation.
+template <MeshWriter write>
+void generatorMesh(const Grid& g, const std::string& name) {
+  if (!g.Th) throw ErrorExec(Chaine(" savemesh: this mesh has no generator mesh to write in ") + Chaine(name.c_str()));
+  std::ofstream out = openOutputFile(name, std::ios::binary);
+  write(*g.Th, out);
+  closeOutputFile(out, name);
+}
+
+void keywordMesh(const zent::Triangles& th, std::ostream& out) { zent::WriteMesh(out, th) << '\n'; }
+void gridMsh(const Grid& g, const std::string& name) { g.saveMsh(name.c_str()); }
+void gridDbg(const Grid& g, const std::string& name) { g.dump(name.c_str()); }
+
+struct Format {
+  const char* ending;  // null: any other name
+  const char* trace;
+  void (*write)(const Grid&, const std::string&);
+};
+
+// Tested in order; the last one takes every other name.
+constexpr Format formats[] = {
+    {".am_fmt", "am_fmt", generatorMesh<zent::WriteAmFmt>}, {".am", "am", generatorMesh<zent::WriteAm>},
+    {".nopo", "nopo", generatorMesh<zent::WriteNopo>},      {".amdba", "amdba", generatorMesh<zent::WriteAmdba>},
+    {".msh", "msh", gridMsh},                               {".dbg", "dbg", gridDbg},
+    {nullptr, "mesh out", generatorMesh<keywordMesh>}};
+
+}  // namespace
+
+Grid& builtGrid(const Iden* mesh, const char* statement) {
+  Grid* g = meshGrid(mesh);
+  if (!g)
+    throw ErrorExec(Chaine(" ") + Chaine(statement) + Chaine(": the mesh ") + Chaine(mesh->name.c_str()) +
+                    Chaine(" has not been built"));
+  return *g;
+}
+
+Grid* Ireadmesh::build() const {
+  const std::string name = buildText(file);
+  // Opened here first so that a missing file is reported by its name.
+  openInputFile(name);
+  auto g = std::make_unique<Grid>();
+  std::unique_ptr<zent::Triangles> th = zent::ReadMeshFile(name.c_str(), -1);
+  // Not convertMesh: the flag is evaluated between the conversion and the renumbering.
+  setBoundingBoxMetric(*th);
+  zent::ConvertToGrid(*g, *th);
+  th.release();  // g holds it now
+  ++g->Gh->NbRef;
+  if (renumber && renumber->eval() != 0) {  // NaN counts as nonzero
+    std::printf(" Warning renumbering \n");
+    g->renumber();
+  }
+  g->prepare(0);
+  showMesh(*g, *an->wait);
+  return g.release();
+}
+
+void Isavemesh::execute() const {
+  const Grid& g = builtGrid(mesh, "savemesh");
+  const std::string name = buildText(file);
+  const Format* f = formats;
+  while (f->ending && !endsWith(name, f->ending)) ++f;
+  if (verbosity > 1) std::printf("\t\t -- write %s file %s\n", f->trace, name.c_str());
+  f->write(g, name);
+}

@@ -1,0 +1,132 @@
+#include "runtime/specialops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "fem/CTab.h"
+#include "fem/Grid.h"
+#include "lang/analyser.h"
+#include "lang/clerror.h"
+#include "lang/iden.h"
+#include "lang/token.h"
+#include "mesh/Locate.h"
+#include "runtime/derivation.h"
+#include "runtime/reflist.h"
+
+namespace {
+
+// The current point's triangle in the active mesh and its barycentric coordinates there, from the
+// grid's coordinates and area.
+struct Located {
+  const GridTriangle* t;
+  float lambda[3];
+};
+
+Located locateCurrentPoint(const Analyser& a) {
+  const Grid* g = a.activeMesh;
+  if (!g || !g->Th) raiseAssert("g.Th", "analyse", __LINE__);
+  const float x = a.x->value[0], y = a.y->value[0];
+  double w[3];
+  int inside = 0;
+  const int kt = zent::LocateForInterpolation(g->Th, x, y, w, inside);
+  if (kt < 0 || kt >= g->nt) raiseAssert("kt>=0 && kt < g.nt", "analyse", __LINE__);
+  Located l{&g->t[kt], {}};
+  const GridTriangle& t = *l.t;
+  for (int i = 0; i < 3; ++i) {
+    const GridVertex& p = *t.v[(i + 1) % 3];
+    const GridVertex& q = *t.v[(i + 2) % 3];
+    l.lambda[i] = ((p.x - x) * (q.y - y) - (q.x - x) * (p.y - y)) * 0.5f / t.area;
+  }
+  if (inside) {
+    float rx = 0, ry = 0;
+    for (int i = 0; i < 3; ++i) {
+      rx += l.lambda[i] * t.v[i]->x;
+      ry += l.lambda[i] * t.v[i]->y;
+    }
+    const float error = std::max(std::fabs(rx - x), std::fabs(ry - y));
+    if (error > 1e-5f)
+      std::printf(" \t\tErreur localisation %g , %g = %g\n", double(x), double(y), double(error));
+  }
+  return l;
+}
+
+// The current vertex of an assembly loop, or null outside one.
+const GridVertex* loopVertex(const Analyser& a) {
+  if (!a.onTriangle || a.vertex < 0) return nullptr;
+  const Grid* g = a.grid ? a.grid : a.activeMesh;
+  if (!g || a.vertex >= g->nv) throw ErrorExec(Chaine(" The current vertex is not in the active mesh"));
+  return &g->v[a.vertex];
+}
+
+}  // namespace
+
+float Eop::eval() const {
+  const Analyser& a = *program;
+  if (array->type != Iden::ftableau) throw ErrorExec(Chaine("Symbolic derivatives Unimplemented"));
+  const CTab& u = *static_cast<const CTab*>(array->object);
+  if (!u.values.cc || !u.g) throw ErrorExec(Chaine(" dx or dy of an array that has no values yet"));
+  const Grid& g = *u.g;
+  int kt;
+  if (a.onTriangle && u.g == a.activeMesh && a.triangle >= 0 && a.triangle < g.nt) {
+    kt = a.triangle;
+  } else {
+    if (!g.Th || u.values.size < g.nv) raiseAssert("t.Th && u.size >= t.nv", "analyse", __LINE__);
+    double w[3];
+    int inside = 0;
+    kt = zent::LocateForInterpolation(g.Th, a.x->value[0], a.y->value[0], w, inside);
+    if (kt < 0 || kt >= g.nt) raiseAssert("kt>=0 && kt < t.nt", "analyse", __LINE__);
+  }
+  const GridTriangle& t = g.t[kt];
+  const GridVertex &p0 = *t.v[0], &p1 = *t.v[1], &p2 = *t.v[2];
+  const float f0 = u.values[g.number(&p0)], f1 = u.values[g.number(&p1)], f2 = u.values[g.number(&p2)];
+  if (op == tkDx) return ((p2.y - p0.y) * (f1 - f0) - (p1.y - p0.y) * (f2 - f0)) / (2 * t.area);
+  return ((p1.x - p0.x) * (f2 - f0) - (p2.x - p0.x) * (f1 - f0)) / (2 * t.area);
+}
+
+const Expr* Eop::d(Derivation&) const { Derivation::refuse("Operator cannot be differentiated"); }
+
+EHeavyside::EHeavyside(const RefItem* refs, Analyser* program) : Expr(refs->height + 1), refs(refs), program(program) {}
+
+float EHeavyside::eval() const {
+  const Analyser& a = *program;
+  const int d = refs->value();
+  if (const GridVertex* v = loopVertex(a)) return v->where == d ? 1.f : 0.f;
+  const Located l = locateCurrentPoint(a);
+  float s = 0;
+  for (int i = 0; i < 3; ++i)
+    if (l.t->v[i]->where == d) s += l.lambda[i];
+  return float(int(s + 0.5f));
+}
+
+const Expr* EHeavyside::d(Derivation&) const { Derivation::refuse("Id cannot be differentiated"); }
+
+Epenalty::Epenalty(const Expr* left, const Expr* right, const Expr* coefficient, const RefItem* refs,
+                   Analyser* program)
+    : Expr(std::max({left->height(), right->height(), coefficient->height(), refs->height}) + 1),
+      left(left),
+      right(right),
+      coefficient(coefficient),
+      refs(refs),
+      program(program) {}
+
+float Epenalty::eval() const {
+  const Analyser& a = *program;
+  if (const GridVertex* v = loopVertex(a)) {
+    if (!anyMatches(refs, v->where)) return 0;
+    const float p = coefficient->eval();
+    const float l = left->eval();
+    const float r = right->eval();
+    return (l - r) * p * 100000;
+  }
+  const Located l = locateCurrentPoint(a);
+  float s = 0;
+  for (const RefItem* r = refs; !r->isMesh(); r = r->next) {
+    const int label = r->value();
+    for (int i = 0; i < 3; ++i)
+      if (l.t->v[i]->where == label) s += l.lambda[i];
+  }
+  return float(int(s + 0.5f));
+}
+
+const Expr* Epenalty::d(Derivation&) const { Derivation::refuse("Id cannot be differentiated"); }

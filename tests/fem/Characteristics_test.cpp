@@ -1,0 +1,129 @@
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "GridFixtures.h"
+
+namespace {
+
+std::unique_ptr<Grid> Square(int k) {
+  auto g = GridOf(KernelMesh(LatticePoints(k)));
+  g->prepare(1);
+  return g;
+}
+
+// A constant velocity field.
+struct Velocity {
+  Velocity(const Grid& g, float u, float v) : U(g.nv, u), V(g.nv, v) {}
+  A<float> U, V;
+};
+
+std::array<double, 2> Position(const Grid& g, int t, const double l[3]) {
+  std::array<double, 2> p{0, 0};
+  for (int k = 0; k < 3; ++k) {
+    p[0] += l[k] * g.t[t].v[k]->x;
+    p[1] += l[k] * g.t[t].v[k]->y;
+  }
+  return p;
+}
+
+// Triangle containing (x, y) with its barycentric coordinates.
+int Containing(const Grid& g, double x, double y, double l[3]) {
+  for (int t = 0; t < g.nt; ++t) {
+    const GridTriangle& tr = g.t[t];
+    bool inside = true;
+    for (int k = 0; k < 3; ++k) {
+      const GridVertex &a = *tr.v[(k + 1) % 3], &b = *tr.v[(k + 2) % 3];
+      l[k] = ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / (2.0 * tr.area);
+      inside = inside && l[k] > 0;
+    }
+    if (inside) return t;
+  }
+  return -1;
+}
+
+TEST(Characteristics, WalkStopsInsideAtTheBoundaryOrWithoutVelocity) {
+  auto g = Square(5);
+  double third[3];
+  // Off every lattice line, so that no path below meets a vertex.
+  const int start = Containing(*g, 2.3, 2.6, third);
+  ASSERT_GE(start, 0);
+  const auto centre = Position(*g, start, third);
+  struct Case {
+    float u, v;
+    double dt;
+    int status;
+  };
+  for (const Case& c : {Case{0, 0, 1, -2}, Case{1, 0, 0.01, 0}, Case{1, 0.5f, 1.5, 0}, Case{1, 0, 50, -1}}) {
+    Velocity w(*g, c.u, c.v);
+    double l[3] = {third[0], third[1], third[2]};
+    double dt = c.dt;
+    int t = start;
+    EXPECT_EQ(g->walkCharacteristic(w.U, w.V, l, dt, t), c.status) << c.u << " " << c.dt;
+    EXPECT_NEAR(l[0] + l[1] + l[2], 1, 1e-9);
+    const auto p = Position(*g, t, l);
+    if (c.status == -2) {
+      EXPECT_EQ(t, start);
+      EXPECT_EQ(p, centre);
+    } else if (c.status == 0) {
+      // The foot of the characteristic: backwards along the velocity for the whole time.
+      EXPECT_NEAR(p[0], centre[0] - c.u * c.dt, 1e-6);
+      EXPECT_NEAR(p[1], centre[1] - c.v * c.dt, 1e-6);
+      EXPECT_EQ(dt, 0);
+    } else {
+      // Stopped where the step that would cross x = 0 started, inside the square.
+      EXPECT_GE(p[0], 0);
+      EXPECT_LT(p[0], 1);
+      EXPECT_NEAR(p[1], centre[1], 1e-6);
+      EXPECT_GT(dt, 0);
+    }
+  }
+}
+
+TEST(Characteristics, ConvectedVertexValuesAreTheValuesAtTheFoot) {
+  auto g = Square(5);
+  A<std::array<float, 2>> f(g->nv);
+  for (int i = 0; i < g->nv; ++i) f[i] = {g->v[i].x, 2 * g->v[i].y};
+  Velocity still(*g, 0, 0), right(*g, 1, 0), diagonal(*g, 0.5f, -0.5f);
+  for (int i = 0; i < g->nv; ++i) {
+    EXPECT_EQ(g->convectVertex(f, still.U, still.V, 0.3, i), f[i]);
+    const float x = g->v[i].x, y = g->v[i].y;
+    if (x >= 1) {
+      const auto r = g->convectVertex(f, right.U, right.V, 0.3, i);
+      EXPECT_NEAR(r[0], x - 0.3f, 1e-5) << i;
+      EXPECT_NEAR(r[1], 2 * y, 1e-5) << i;
+    }
+    if (x >= 1 && y <= 3) {
+      const auto r = g->convectVertex(f, diagonal.U, diagonal.V, 1.2, i);
+      EXPECT_NEAR(r[0], x - 0.6f, 1e-5) << i;
+      EXPECT_NEAR(r[1], 2 * (y + 0.6f), 1e-5) << i;
+    }
+  }
+}
+
+TEST(Characteristics, BackTriangleIsEnteredAgainstTheVelocity) {
+  auto g = Square(3);
+  Velocity w(*g, 1, 0.25f);
+  for (int i = 0; i < g->nv; ++i) {
+    int t = -1, c = -1;
+    const int status = g->backTriangle(w.U, w.V, i, t, c);
+    ASSERT_NE(status, 1);
+    ASSERT_GE(t, 0);
+    EXPECT_EQ(g->t[t].v[c], &g->v[i]);
+    // A point a little behind the vertex lies in the accepted triangle; none exists on the left side.
+    const GridVertex& p = g->v[i];
+    const double x = p.x - 1e-3, y = p.y - 0.25e-3;
+    const bool behindInside = x >= 0 && y >= 0;
+    EXPECT_EQ(status == 0, behindInside) << i;
+    if (status == 0) {
+      const GridTriangle& tr = g->t[t];
+      for (int k = 0; k < 3; ++k) {
+        const GridVertex &a = *tr.v[(k + 1) % 3], &b = *tr.v[(k + 2) % 3];
+        const double side = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+        EXPECT_GE(side, -1e-12) << i;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// Host-side calls of the entry points, as the gateway makes them, with the engine's standard output
+// captured; every test starts and ends without a session.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lang/analyser.h"
+#include "link/engine_state.h"
+#include "link/scilink.h"
+
+class HostSession : public testing::Test {
+protected:
+  void SetUp() override { delete_scilabana_(nullptr); }
+  void TearDown() override { delete_scilabana_(nullptr); }
+
+  // Runs a program text; returns its status (the framed message, if any, in lastMessage).
+  int run(const std::string& text) {
+    std::vector<char> buf(text.begin(), text.end());
+    buf.resize(std::max<std::size_t>(buf.size(), 4096), ' ');
+    buf.push_back('\0');
+    int status = -1;
+    testing::internal::CaptureStdout();
+    velmora_code_(buf.data(), &status);
+    out = testing::internal::GetCapturedStdout();
+    lastMessage = status ? buf.data() : "";
+    return status;
+  }
+
+  // The unit disc of n boundary points as the mesh th.
+  void disc(int n = 20) {
+    ASSERT_EQ(run("border a(t=0,2*pi){x=cos(t);y=sin(t);}; mesh th = buildmesh(a(" + std::to_string(n) + "));"),
+              0)
+        << lastMessage;
+  }
+
+  Analyser& analyser() { return *engine::analyser; }
+
+  std::string out;
+  std::string lastMessage;
+  char msg[4096] = " ";
+};

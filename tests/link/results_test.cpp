@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "HostSession.h"
+#include "fem/Grid.h"
+#include "graphics/plotcapture.h"
+#include "link/results.h"
+
+namespace {
+
+// One get_vl_result_ reply, its blocks released with delete_ptr_.
+struct Result {
+  int status = -1;
+  std::string message;
+  std::vector<double> coordinates, values, triangles;
+  int nv = -1, ccols = -1, nval = -1, vcols = -1, nt = -1, tcols = -1;
+};
+
+Result query(const char* text, int mode) {
+  Result r;
+  double* c = nullptr;
+  double* v = nullptr;
+  int* t = nullptr;
+  char msg[4096] = " ";
+  std::vector<char> expr(text, text + std::strlen(text) + 1);
+  testing::internal::CaptureStdout();
+  get_vl_result_(expr.data(), &mode, &c, &r.nv, &r.ccols, &v, &r.nval, &r.vcols, &t, &r.nt, &r.tcols, msg,
+                 &r.status);
+  testing::internal::GetCapturedStdout();
+  r.message = msg;
+  if (c) r.coordinates.assign(c, c + r.nv * r.ccols);
+  if (v) r.values.assign(v, v + r.nval);
+  if (t) r.triangles.assign(t, t + r.nt * r.tcols);
+  delete_ptr_(c);
+  delete_ptr_(v);
+  delete_ptr_(t);
+  return r;
+}
+
+class Results : public HostSession {};
+
+TEST_F(Results, WithoutSessionNothingHasBeenCaptured) {
+  const Result r = query("u", 1);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.message, "None data has been capted !!!\r\n");
+}
+
+TEST_F(Results, BothGiveTheMeshAndTheValuesAtItsVertices) {
+  disc();
+  const Grid& g = *analyser().activeMesh;
+  const Result r = query("x", 3);
+  ASSERT_EQ(r.status, 0) << r.message;
+  ASSERT_EQ(r.nv, g.nv);
+  EXPECT_EQ(r.ccols, 3);
+  EXPECT_EQ(r.nt, g.nt);
+  EXPECT_EQ(r.tcols, 5);
+  ASSERT_EQ(r.nval, g.nv);
+  EXPECT_EQ(r.vcols, 1);
+  for (int i = 0; i < g.nv; ++i) {
+    EXPECT_EQ(r.coordinates[i], i);
+    EXPECT_EQ(r.coordinates[g.nv + i], g.v[i].x);
+    EXPECT_EQ(r.coordinates[2 * g.nv + i], g.v[i].y);
+    EXPECT_EQ(r.values[i], r.coordinates[g.nv + i]);
+  }
+  std::set<double> used;
+  for (int k = 0; k < g.nt; ++k) {
+    EXPECT_EQ(r.triangles[k], k);
+    for (int j = 1; j <= 3; ++j) {
+      const double n = r.triangles[j * g.nt + k];
+      EXPECT_EQ(n, g.number(g.t[k].v[j - 1]) + 1);
+      used.insert(n);
+    }
+    EXPECT_EQ(r.triangles[4 * g.nt + k], 0);
+  }
+  EXPECT_EQ(*used.begin(), 1);
+  EXPECT_EQ(*used.rbegin(), g.nv);
+  EXPECT_EQ(engine::plotCapture, nullptr) << "the capture goes to the host";
+}
+
+TEST_F(Results, ValuesOfAnArrayAndMeshOnly) {
+  disc();
+  ASSERT_EQ(run("femp1 u = x*y + 2;"), 0);
+  const Grid& g = *analyser().activeMesh;
+  const Result values = query("u", 1);
+  ASSERT_EQ(values.status, 0);
+  ASSERT_EQ(values.nval, g.nv);
+  EXPECT_TRUE(values.coordinates.empty());
+  for (int i = 0; i < g.nv; ++i) EXPECT_FLOAT_EQ(float(values.values[i]), g.v[i].x * g.v[i].y + 2);
+  const Result mesh = query("ignored", 2);
+  ASSERT_EQ(mesh.status, 0);
+  EXPECT_EQ(mesh.nv, g.nv);
+  EXPECT_TRUE(mesh.values.empty());
+}
+
+TEST_F(Results, RefusedQueriesKeepTheSession) {
+  ASSERT_EQ(run("number kept = 1;"), 0);
+  Result before = query("0", 2);
+  EXPECT_EQ(before.status, 1);
+  EXPECT_EQ(before.message, "No mesh has been built yet\r\n");
+  disc();
+  Result mesh = query("th", 1);
+  EXPECT_EQ(mesh.status, 1);
+  EXPECT_EQ(mesh.message, "Nothing has been captured: the text gives no value on a mesh\r\n");
+  EXPECT_TRUE(mesh.values.empty());
+  EXPECT_NE(engine::analyser, nullptr);
+  EXPECT_EQ(run("print(kept);"), 0);
+}
+
+TEST_F(Results, AFaultyExpressionEndsTheSession) {
+  disc();
+  const Result r = query("u +", 1);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.message.find("*** Velmora compile error ***"), std::string::npos);
+  EXPECT_EQ(engine::analyser, nullptr);
+}
+
+}  // namespace

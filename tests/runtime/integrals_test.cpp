@@ -1,0 +1,118 @@
+#include <string>
+
+#include "MeshSession.h"
+
+namespace {
+
+using Integrals = MeshSession;
+
+struct Case {
+  const char* text;
+  float value;
+};
+
+void expectValues(Session& s, const Case* begin, const Case* end, float tolerance) {
+  for (const Case* c = begin; c != end; ++c) {
+    const std::string error = s.error(std::string("number v = ") + c->text + ";");
+    ASSERT_EQ(error, "") << c->text;
+    EXPECT_NEAR(s.value("v"), c->value, tolerance) << c->text;
+  }
+}
+
+TEST_F(Integrals, OverTheSquareAndAlongItsSides) {
+  bind("th", LatticeSquare(5));
+  const Case cases[] = {
+      {"int(th)(1)", 16},
+      {"int()(1)", 16},  // the current mesh
+      {"int(th)(x)", 32},
+      {"int(th)(x * y)", 64},  // quadratic: exact
+      {"int(th)(x * x)", 256.f / 3},
+      {"int(th)(label)", 4 * (1 + 2 + 3 + 4) * 0.5f / 3},  // samples carry the label of their side
+      {"int(th, b1)(1)", 4},
+      {"int(1)(1)", 4},
+      {"int(th, b1, 3)(1)", 8},
+      {"int(th, b1, 1)(1)", 4},  // a side is counted once however many items match
+      {"int(2)(y)", 8},
+      {"int(1, 2, 3, 4)(1)", 16},
+      {"int(1.9)(1)", 4},  // labels are truncated toward zero
+      {"int(b1)(x)", 8},
+      // The normal along a side points into the domain.
+      {"int(th, b1)(nrmly)", 4},
+      {"int(th, b2)(nrmlx)", -4},
+      {"int(3)(nrmly)", -4},
+      {"int(4)(nrmlx)", 4},
+  };
+  expectValues(s, std::begin(cases), std::end(cases), 1e-4f);
+}
+
+TEST_F(Integrals, InsideAnotherIntegralOnlyItsTriangleIsVisited) {
+  bind("th", LatticeSquare(5));  // 32 triangles of area 1/2
+  const Case cases[] = {
+      {"int(th)(int(th)(1))", 32 * 0.25f},
+      {"int(th)(int(1)(1))", 4 * 0.5f},  // four triangles have a bottom side
+  };
+  expectValues(s, std::begin(cases), std::end(cases), 1e-5f);
+}
+
+TEST_F(Integrals, OfAPolygonalDiscAndASquareWithAHole) {
+  bind("disc", PolygonDisc(99));
+  bind("holed", LatticeSquare(5, 1, [](const zent::R2& c) { return c.x > 1 && c.x < 3 && c.y > 1 && c.y < 3; }));
+  const Case cases[] = {
+      {"int(disc)(1)", 3.13948f},  // 99/2 sin(2 pi/99)
+      {"int(disc, b1)(1)", 6.28213f},  // 198 sin(pi/99)
+      {"int(disc)(x)", 0},
+      {"int(disc)(x * x + y * y)",
+       static_cast<float>(99 / 2. * std::sin(2 * M_PI / 99) * (1 + 2 * std::cos(M_PI / 99) * std::cos(M_PI / 99)) / 6)},
+      {"int(holed)(1)", 12},
+      {"int(holed)(x)", 24},  // symmetric about x = 2
+      {"int(holed, b1, 2, 3, 4)(1)", 16},
+  };
+  expectValues(s, std::begin(cases), std::end(cases), 2e-5f);
+}
+
+TEST_F(Integrals, AcrossMeshesInsideALoop) {
+  bind("coarse", LatticeSquare(3, 2));  // 8 triangles of area 2
+  bind("th", LatticeSquare(5));         // 32 triangles of area 1/2
+  EXPECT_EQ(s.error("number v = int(th)(int(coarse, b1)(1));"),
+            "Can't use different meshes in an integral inside a varPDE ");
+  // Inside the loop on one mesh, a domain integral over the other sums, for the current triangle,
+  // a third of the area of each triangle of the other mesh whose side points fall in it: every
+  // triangle of the other mesh is counted three times in all.
+  const Case cases[] = {
+      {"int(th)(int(coarse)(1))", 24 * (2.f / 3) * 0.5f},
+      {"int(coarse)(int(th)(1))", 96 * (0.5f / 3) * 2},
+  };
+  expectValues(s, std::begin(cases), std::end(cases), 1e-4f);
+}
+
+TEST_F(Integrals, CompileErrors) {
+  bind("th", LatticeSquare(3));
+  const std::pair<const char*, const char*> cases[] = {
+      {"number v = int(th, 2)(1);", " Border name expected "},
+      {"number v = Id(th, 2);", " Border name expected "},
+      {"number v = Id();", "Ref or Border execpted"},
+      {"number v = on()(1)(x = 0);", "Ref or Border execpted"},
+  };
+  for (auto [text, message] : cases) EXPECT_EQ(s.error(text), message) << text;
+}
+
+TEST(IntegralsWithoutMesh, AreACompileError) {
+  Session s;
+  EXPECT_EQ(s.error("number v = int()(1);"), " int: there is no mesh to work on");
+  EXPECT_EQ(s.error("number v = Id(1);"), " Id: there is no mesh to work on");
+}
+
+TEST_F(Integrals, AreNotDifferentiated) {
+  bind("th", LatticeSquare(3));
+  s.run("femp1 f = x;");
+  // A function2 whose body holds the node, then its derivative.
+  const std::pair<const char*, const char*> cases[] = {
+      {"function2 g0(a, b) g0 = int(th)(a); function2 d0 = derive(g0, a);", "Integrals cannot be differentiated"},
+      {"function2 g1(a, b) g1 = dx(f) * a; function2 d1 = derive(g1, a);", "Operator cannot be differentiated"},
+      {"function2 g2(a, b) g2 = Id(1) * a; function2 d2 = derive(g2, a);", "Id cannot be differentiated"},
+      {"function2 g3(a, b) g3 = on(1)(1)(a = 0); function2 d3 = derive(g3, a);", "Id cannot be differentiated"},
+  };
+  for (auto [text, message] : cases) EXPECT_EQ(s.error(text), message) << text;
+}
+
+}  // namespace

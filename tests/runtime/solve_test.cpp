@@ -1,0 +1,208 @@
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "MeshSession.h"
+#include "fem/CapturedMatrix.h"
+#include "fem/Grid.h"
+#include "fem/KeptMatrix.h"
+#include "link/engine_state.h"
+
+namespace {
+
+using Solve = MeshSession;
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Largest difference between an array and a function of the vertex over the vertices that keep.
+double MaxError(const CTab& u, const std::function<double(const GridVertex&)>& exact,
+                const std::function<bool(const GridVertex&)>& keep = nullptr) {
+  double e = 0;
+  for (int i = 0; i < u.g->nv; ++i)
+    if (!keep || keep(u.g->v[i])) e = std::max(e, std::fabs(u.values[i] - exact(u.g->v[i])));
+  return e;
+}
+
+TEST_F(Solve, CompileErrors) {
+  bind("th", LatticeSquare(3));
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"solve(a, b, c, d, e, f) { pde(a) a = 1; };", " Sorry no more than 5 PDEs"},
+      {"solve(u) { pde(w) -laplace(u) = 1; };", " VAR is not part of LIST in 'solve(LIST) pde(VAR)' "},
+      {"solve(u) { pde(u) -laplace(u) + dx(w) = 1; };", " operator on a VAR which is not in LIST of solve(LIST) "},
+      {"solve(u) { pde(u) -laplace(u) + 3 = 1; };", " Operator expected"},
+      {"solve(u) { pde(u) -laplace(u) = 1; on(b1) laplace(u) = 0; };",
+       " Only u, dx(u), dy(u) and dnu(u) are allowed in 'on' "},
+      {"number n = 1; solve(n) { pde(n) n = 1; };", " Function must be an array-function "},
+      {"number m = 1; solve(u) with m(0) { pde(u) u = 1; };", " New or matrix identifier expected "},
+      {"solve(u) with W(0) { pde(u) u = 1; on(1) u = 0; }; number W = 1;", " Cannot redeclare this as a number "},
+      {"number k = 1; varsolve(th, 0) k(u, v) with k = 0;", " This name has been used before in a different context "},
+      {"varsolve(th, 0) M(a, b, c, d, e, f, g, h) with M = 0;", " Sorry no more than 3 pairs of functions in 'varsolve'"},
+      {"number s = 1; assemble(th, s) t = 1;", " Function of space variables expected "},
+      {"femp1 f = x; number cv = convect(th, f, s, 0.1, f);", " Array function expected "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(s.error(c.text), c.message) << c.text;
+  Session fresh;
+  EXPECT_EQ(fresh.error("pde(u) u = 0;"), " 'pde' should be called with a 'solve' block");
+  EXPECT_EQ(fresh.error("on(1) u = 0;"), " 'on' should be called with a 'pde' block");
+  EXPECT_EQ(fresh.error("solve(u) { pde(u) u = 0; };"), " solve: there is no mesh to work on");
+}
+
+TEST_F(Solve, ExactSolutionsOfLinearProblems) {
+  bind("th", LatticeSquare(5));  // [0,4]^2
+  // u = 3x - 2y is harmonic and P1 holds it exactly.
+  ASSERT_EQ(s.error("solve(u) { pde(u) -laplace(u) = 0; on(b1, b2, 3, 4) u = 3 * x - 2 * y; };"), "");
+  EXPECT_LT(MaxError(p1("u"), [](const GridVertex& v) { return 3.0 * v.x - 2.0 * v.y; }), 1e-4);
+  // -laplace(u) + u = 1 with dnu(u) = 0: u = 1.
+  ASSERT_EQ(s.error("solve(w) { pde(w) -laplace(w) + w = 1; on(1, 2, 3, 4) dnu(w) = 0; };"), "");
+  EXPECT_LT(MaxError(p1("w"), [](const GridVertex&) { return 1.0; }), 1e-5);
+}
+
+// Programs on meshes built from borders, against exact solutions.
+TEST(SolveOnBuiltMeshes, ConvergeToTheExactSolutions) {
+  const std::string disc = "border a(t = 0, 2 * pi) { x = cos(t); y = sin(t); };";
+  // -laplace(u) = 1 on the unit disc: u = (1 - r^2)/4, the L2 error falls by about 4 per halving of h.
+  double previous = 0;
+  for (int n : {20, 40, 80}) {
+    Session s;
+    ASSERT_EQ(s.error(disc + "mesh th = buildmesh(a(" + std::to_string(n) +
+                      "));"
+                      "solve(u) { pde(u) -laplace(u) = 1; on(a) u = 0; };"
+                      "number e = int(th)((u - (1 - x * x - y * y) / 4)^2);"),
+              "");
+    const double error = std::sqrt(s.value("e"));
+    if (previous > 0) {
+      EXPECT_GT(previous / error, 3.2) << n;
+      EXPECT_LT(previous / error, 5) << n;
+    }
+    previous = error;
+  }
+  // The coupled system -laplace(u) = 1, -laplace(v) = u: v(0, 0) = 3/64.
+  Session s;
+  ASSERT_EQ(s.error(disc + "mesh th = buildmesh(a(80));"
+                           "solve(u, v) { pde(u) -laplace(u) = 1; on(a) u = 0; pde(v) -laplace(v) - u = 0; on(a) v = 0; };"
+                           "number v0 = v(0, 0);"),
+            "");
+  EXPECT_NEAR(s.value("v0"), 3.0 / 64, 3e-4);
+  EXPECT_EQ(Count(s.output(), " min="), 2);
+  // -u'' = 1 on [0, 4], u(0) = 0, u'(4) + u(4) = 0: u = -x^2/2 + 2.4 x whatever y.
+  const std::string square =
+      "border s1(t = 0, 4) { x = t; y = 0; label = 1; }; border s2(t = 0, 4) { x = 4; y = t; label = 2; };"
+      "border s3(t = 0, 4) { x = 4 - t; y = 4; label = 3; }; border s4(t = 0, 4) { x = 0; y = 4 - t; label = 4; };"
+      "mesh sq = buildmesh(s4(16) + s1(16) + s2(16) + s3(16));";  // s4 first: its corners are Dirichlet
+  ASSERT_EQ(s.error(square +
+                    "solve(r) { pde(r) -laplace(r) = 1; on(4) r = 0; on(2) dnu(r) + r = 0; };"
+                    // The same problem times 2 with * and / coefficients; the Robin term is added as written.
+                    "solve(q) { pde(q) -dxx(q)/0.25*2 - dyy(q) * 2 = 2; on(4) q = 0; on(2) dnu(q)*0.5 + q = 0; };"),
+            "");
+  for (const char* f : {"r", "q"}) {
+    const CTab& u = *static_cast<const CTab*>(s.iden(f)->object);
+    EXPECT_LT(MaxError(u, [](const GridVertex& v) { return -0.5 * v.x * v.x + 2.4 * v.x; }), 0.02) << f;
+  }
+}
+
+TEST_F(Solve, KeptFactorsAreReusedAndReplaced) {
+  bind("th", LatticeSquare(6));
+  const std::string problem = " { pde(u) -laplace(u) = 1 + x; on(1, 2, 3, 4) u = 0; };";
+  ASSERT_EQ(s.error("solve(ref)" + std::string(" { pde(ref) -laplace(ref) = 1 + x; on(1, 2, 3, 4) ref = 0; };")), "");
+  EXPECT_EQ(Count(s.output(), " pivot="), 1);
+  ASSERT_EQ(s.error("solve(u) with M(0)" + problem), "");
+  EXPECT_EQ(Count(s.output(), " pivot="), 1);
+  ASSERT_EQ(s.error("for i = 1 to 3 do solve(u) with M(i)" + problem), "");
+  EXPECT_EQ(Count(s.output(), " pivot="), 0);  // neither assembled nor factorised
+  EXPECT_EQ(Count(s.output(), " min="), 3);
+  EXPECT_LT(MaxError(p1("u"), [&](const GridVertex& v) { return p1("ref").values[s.analyser().activeMesh->number(&v)]; }),
+            1e-6);
+  // A new mesh under the kept matrix: rebuilt even though reuse is asked.
+  bind("th", LatticeSquare(4));
+  ASSERT_EQ(s.error("solve(u) with M(1)" + problem), "");
+  EXPECT_EQ(Count(s.output(), " pivot="), 1);
+  EXPECT_EQ(s.error("solve(u) with F(1)" + problem), " Factorized matrix does not exist ");
+}
+
+TEST_F(Solve, VarsolveMatchesSolveAndReusesItsMatrix) {
+  bind("th", LatticeSquare(5));
+  ASSERT_EQ(s.error("solve(ref) { pde(ref) -laplace(ref) = 1; on(1, 2, 3, 4) ref = 0; };"), "");
+  const std::string form =
+      " M(u, v) with M = int()(dx(u) * dx(v) + dy(u) * dy(v) - v) + on(1, 2, 3, 4)(1)(u = 0);";
+  auto sameAsRef = [&] {
+    const CTab& u = p1("u");
+    const CTab& ref = p1("ref");
+    return MaxError(u, [&](const GridVertex& v) { return ref.values[ref.g->number(&v)]; });
+  };
+  EXPECT_EQ(s.error("varsolve(th, 1)" + form), " Matrix does not exist ");
+  ASSERT_EQ(s.error("varsolve(th)" + form), "");
+  EXPECT_EQ(Count(s.output(), " pivot= "), 1);
+  EXPECT_LT(sameAsRef(), 1e-4);
+  ASSERT_EQ(s.error("varsolve(th, 0)" + form), "");
+  ASSERT_EQ(s.error("for i = 1 to 2 do varsolve(th, i)" + form), "");
+  EXPECT_EQ(Count(s.output(), "pivot"), 0);
+  EXPECT_LT(sameAsRef(), 1e-4);
+  EXPECT_EQ(s.error("varsolve(th, 1) M(u, v, w, z) with M = int()(dx(u) * dx(v) + w * z);"),
+            "Can't re-use a matrix with different size ");
+  ASSERT_EQ(s.error("varsolve(th, -1)" + form), "");  // last use: released
+  EXPECT_LT(sameAsRef(), 1e-4);
+  EXPECT_EQ(s.error("varsolve(th, 1)" + form), " Matrix does not exist ");
+}
+
+TEST_F(Solve, AssembleSumsTheFormOverTheHatFunctions) {
+  bind("th", LatticeSquare(4));
+  // int(phi_p) over the support of p: a third of its area.
+  ASSERT_EQ(s.error("assemble(th, h) b = int()(h);"), "");
+  const CTab& b = p1("b");
+  for (int i = 0; i < b.g->nv; ++i) {
+    double area = 0;
+    for (int t = 0; t < b.g->v[i].nsupp; ++t) area += b.g->v[i].supp[t]->area;
+    EXPECT_NEAR(b.values[i], area / 3, 1e-5) << i;
+  }
+}
+
+TEST_F(Solve, ConvectCarriesValuesBackAlongTheVelocity) {
+  bind("th", LatticeSquare(5));
+  ASSERT_EQ(s.error("femp1 f = x; femp1 g = y; convect(th, 1, 0, 0.1, f, f, g, g);"), "");
+  EXPECT_LT(MaxError(p1("f"), [](const GridVertex& v) { return v.x - 0.1; },
+                     [](const GridVertex& v) { return v.x >= 0.1f; }),
+            1e-5);
+  EXPECT_LT(MaxError(p1("g"), [](const GridVertex& v) { return v.y; }), 1e-5);
+  ASSERT_EQ(s.error("femp1 h = x * y; convect(0, 0, 0.5, h, h);"), "");
+  EXPECT_LT(MaxError(p1("h"), [](const GridVertex& v) { return v.x * v.y; }), 1e-6);
+  // The expression form at a point, on a lattice line and just off it.
+  ASSERT_EQ(s.error("femp1 vx = 1; femp1 vy = 0; femp1 p = x * x; x = 2.5; y = 1.3;"
+                    "number c = convect(th, vx, vy, 0.5, p); y = 1; number e = convect(th, vx, vy, 0.5, p);"),
+            "");
+  EXPECT_NEAR(s.value("c"), 4, 1e-4);
+  EXPECT_NEAR(s.value("e"), 4, 1e-4);
+  bind("other", LatticeSquare(3));
+  EXPECT_EQ(s.error("femp1(other) q = x; number d = convect(th, vx, vy, 0.1, q);"),
+            " Cannot convect on different meshes from within an expression ");
+}
+
+TEST_F(Solve, CapturedMatrixIsTheLastSolvedOne) {
+  bind("th", LatticeSquare(4));
+  engine::captureMatrix = 1;
+  ASSERT_EQ(s.error("solve(u) with K(0) { pde(u) -laplace(u) = 1; on(1) u = 0; };"), "");
+  ASSERT_TRUE(engine::capturedMatrix);
+  const Grid& g = *s.analyser().activeMesh;
+  EXPECT_EQ(engine::capturedMatrix->blockSize, 1);
+  EXPECT_EQ(engine::capturedMatrix->rowCount, g.nv);
+  EXPECT_EQ(engine::capturedMatrix->valueCount, g.rowptr[g.nv]);
+  EXPECT_EQ(engine::capturedMatrix->jhigh[0], g.jhigh[0]);
+  // Taken after the factorisation: the factors the name keeps.
+  const MatProfile<float>& kept = *keptMatrixOf(s.iden("K")).get<float>();
+  for (int c = 0; c < kept.nbcoef; ++c) ASSERT_EQ(engine::capturedMatrix->values[c], kept.cc[c]) << c;
+  ASSERT_EQ(s.error("solve(u, v) { pde(u) -laplace(u) = 1; on(1) u = 0; pde(v) -laplace(v) = u; on(1) v = 0; };"), "");
+  engine::captureMatrix = 0;
+  EXPECT_EQ(engine::capturedMatrix->blockSize, 2);
+  EXPECT_EQ(engine::capturedMatrix->valueCount, 4 * g.rowptr[g.nv]);
+  EXPECT_EQ(int(engine::capturedMatrix->values.size()), engine::capturedMatrix->valueCount);
+  engine::capturedMatrix.reset();
+}
+
+}  // namespace
