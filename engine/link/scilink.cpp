@@ -38,12 +38,17 @@ void velmora_code_(char* text, int* status) {
   *status = 0;
   engine::hostMode = 1;
   try {
-    Analyser& a = analyserFor(input);
-    std::fputs("-- Compile --\n", stdout);
-    const Instr* tree = compileProgram(a);
-    std::fputs("-- Execute --\n", stdout);
-    if (tree) tree->execute();
-    a.input = nullptr;
+    try {
+      Analyser& a = analyserFor(input);
+      std::fputs("-- Compile --\n", stdout);
+      const Instr* tree = compileProgram(a);
+      std::fputs("-- Execute --\n", stdout);
+      if (tree) tree->execute();
+      a.input = nullptr;
+    } catch (const std::bad_alloc&) {
+      // Escaping into the host would end its session.
+      throw ErrorMemory(Chaine("Not enough memory for the program"));
+    }
   } catch (const Error& e) {
     *status = reportError(e, text, capacity);
     engine::discardAnalyser();

@@ -21,6 +21,10 @@ namespace {
 
 int builtMeshes = 0;
 
+// A larger capacity (asked through nbvx, or derived from a border) would take gigabytes and
+// overflow the triangle count 2 * nbvx - 2.
+constexpr int32_t kMaxVertices = 10000000;
+
 // Re-targets a pointer into array `from` (n records) to the same index in `to`; others are kept.
 template <class T>
 T* Rebase(T* p, const T* from, int32_t n, T* to) {
@@ -55,10 +59,19 @@ void PermuteInPlace(T* a, std::vector<int32_t>& renu) {
 
 Triangles::Triangles(int32_t nbvxx, Geometry* g, const char* nm) : Gh(g ? g : new Geometry), BTh(this) {
   if (g) ++g->NbRef;
-  PreInit(nbvxx, nm);
+  try {
+    PreInit(nbvxx, nm);
+  } catch (...) {
+    releaseAll();
+    Release(Gh);
+    throw;
+  }
 }
 
 void Triangles::PreInit(int32_t nbvxx, const char* nm) {
+  if (nbvxx > kMaxVertices)
+    throw ErrorMemory(Chaine(" Too many vertices for the mesh generator: ") + Chaine(std::to_string(nbvxx).c_str()) +
+                      Chaine(" > 10000000"));
   onDisk = 0;
   NbRef = 0;
   nbvx = nbvxx;
