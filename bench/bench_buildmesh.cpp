@@ -2,12 +2,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "fem/Grid.h"
+#include "fem/Renumber.h"
 #include "lang/analyser.h"
 #include "link/engine_state.h"
 #include "link/scilink.h"
@@ -74,6 +77,17 @@ double profileEntries(const Grid& g) {
   return double(n);
 }
 
+// Entries of the lower half of the profile (the diagonal included) in the grid's current numbering,
+// counted without prepare, whose int row starts cannot hold the generator's own numbering of a large
+// mesh.
+double lowerProfile(const Grid& g) {
+  VertexGraph graph;
+  if (!GridGraph(g, graph)) return std::nan("");
+  std::vector<int> identity(g.nv);
+  std::iota(identity.begin(), identity.end(), 0);
+  return double(ProfileOf(graph, identity));
+}
+
 // A grid converted from a copy of th, neither renumbered nor prepared.
 std::unique_ptr<Grid> convertedCopy(const zent::Triangles& th) {
   Silence quiet;
@@ -100,7 +114,7 @@ void BM_Mesh_BuildmeshDisc(benchmark::State& state) {
   state.counters["vertices_per_s"] = benchmark::Counter(double(g.nv), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The generator's own numbering against the renumbered one.
+// The generator's own numbering against the renumbered one (lower half of the profile).
 void BM_Mesh_RenumberDisc(benchmark::State& state) {
   const int n = int(state.range(0));
   makeDisc(n);
@@ -114,19 +128,14 @@ void BM_Mesh_RenumberDisc(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<Grid> g = convertedCopy(*generated);
-    {
-      Silence quiet;
-      g->prepare(1);
-    }
-    before = profileEntries(*g);
+    before = lowerProfile(*g);
     nv = g->nv;
     state.ResumeTiming();
     g->renumber();
     state.PauseTiming();
+    after = lowerProfile(*g);
     {
       Silence quiet;
-      g->prepare(1);
-      after = profileEntries(*g);
       g.reset();
     }
     state.ResumeTiming();
