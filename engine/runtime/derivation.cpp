@@ -70,3 +70,7 @@ void Derivation::checkHeight(int height) {
   // Evaluation recurses along the height: derivatives obey the compiler's bound.
   if (height > kMaxExprHeight) throw ErrorExec(Chaine(" Expression too deeply nested"));
 }
+
+void Derivation::checkCost(EvalCost cost) {
+  if (cost > kMaxCost) throw ErrorExec(Chaine(" Derivative too costly to evaluate"));
+}

@@ -6,10 +6,9 @@
 
 #include "lang/analyser.h"
 #include "runtime/expr.h"
+#include "runtime/function.h"
 
 class Instr;
-class CVirt;
-class CVirt2;
 
 // Differentiation of trees with respect to one variable. The new nodes belong to the Analyser like
 // every compiled node. Differentiating a call of a function2 starts a derivation of its body with
@@ -26,6 +25,10 @@ public:
   // of a sanitizer build.
   static constexpr int kMaxDepth = 2000;
   static constexpr std::size_t kMaxNodes = std::size_t{1} << 20;
+  // What one evaluation of a derivative may cost. Nothing is simplified, so each call of a
+  // function2 in a derivative calls both partial derivatives of the function: through nested
+  // calls the cost doubles at each level while the trees stay small.
+  static constexpr EvalCost kMaxCost = 100'000'000;
 
   Derivation(Analyser& a, Iden* variable, Budget& budget) : a_(a), variable_(variable), budget_(budget) {}
   Derivation(const Derivation&) = delete;
@@ -49,6 +52,9 @@ public:
     if (++budget_.nodes > kMaxNodes) tooLarge();
     T* n = a_.make<T>(std::forward<Args>(args)...);
     if constexpr (std::is_base_of_v<Expr, T>) checkHeight(n->height());
+    // Every node made is evaluated with the derivative; statements are counted in their function.
+    if constexpr (std::is_base_of_v<Expr, T> || std::is_base_of_v<CVirt, T> || std::is_base_of_v<CVirt2, T>)
+      checkCost(n->cost());
     return n;
   }
 
@@ -59,6 +65,7 @@ private:
   class Step;
   [[noreturn]] static void tooLarge();
   static void checkHeight(int height);
+  static void checkCost(EvalCost cost);
 
   Analyser& a_;
   Iden* variable_;

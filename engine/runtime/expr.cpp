@@ -26,9 +26,16 @@ int tallest(const std::vector<const Expr*>& args) {
   for (const Expr* e : args) h = std::max(h, e->height());
   return h;
 }
+
+EvalCost callCost(const FunctionDef* def, const std::vector<const Expr*>& args) {
+  EvalCost c = evalCost({def->cost});
+  for (const Expr* e : args) c = addCost(c, e->cost());
+  return c;
+}
 }  // namespace
 
-EFN::EFN(const FunctionDef* def, std::vector<const Expr*> a) : Expr(tallest(a) + 1), def(def), args(std::move(a)) {}
+EFN::EFN(const FunctionDef* def, std::vector<const Expr*> a)
+    : Expr(tallest(a) + 1, callCost(def, a)), def(def), args(std::move(a)) {}
 
 float EFN::eval() const {
   CallDepth guard;

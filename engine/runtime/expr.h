@@ -1,11 +1,11 @@
 #pragma once
 #include <vector>
 
+#include "runtime/evalcost.h"
+#include "runtime/function.h"
 #include "runtime/node.h"
 
 struct Iden;
-class CVirt;
-class CVirt2;
 class Derivation;
 class FunctionDef;
 
@@ -17,12 +17,17 @@ public:
   virtual const Expr* d(Derivation& dv) const = 0;
   // Longest path to a leaf; the compiler bounds it so that evaluation cannot exhaust the stack.
   int height() const { return height_; }
+  // One evaluation of the tree; differentiation bounds it, evaluation does not.
+  EvalCost cost() const { return cost_; }
 
 protected:
-  explicit Expr(int height) : height_(height) {}
+  // Nodes that give no estimate of their own count their height, the least they evaluate.
+  explicit Expr(int height) : Expr(height, static_cast<EvalCost>(height)) {}
+  Expr(int height, EvalCost cost) : height_(height), cost_(cost) {}
 
 private:
   int height_;
+  EvalCost cost_;
 };
 
 class EC : public Expr {
@@ -68,7 +73,8 @@ private:
 // A function of one argument, or unary minus.
 class EF : public Expr {
 public:
-  EF(const CVirt* f, const char* name, const Expr* arg) : Expr(arg->height() + 1), f(f), name(name), arg(arg) {}
+  EF(const CVirt* f, const char* name, const Expr* arg)
+      : Expr(arg->height() + 1, evalCost({arg->cost(), f->cost()})), f(f), name(name), arg(arg) {}
   float eval() const override;
   const Expr* d(Derivation& dv) const override;
   const CVirt* f;
@@ -80,7 +86,8 @@ public:
 class EF2 : public Expr {
 public:
   EF2(const CVirt2* f, const char* name, const Expr* a, const Expr* b)
-      : Expr((a->height() > b->height() ? a->height() : b->height()) + 1), f(f), name(name), a(a), b(b) {}
+      : Expr((a->height() > b->height() ? a->height() : b->height()) + 1, evalCost({a->cost(), b->cost(), f->cost()})),
+        f(f), name(name), a(a), b(b) {}
   float eval() const override;
   const Expr* d(Derivation& dv) const override;
   const CVirt2* f;

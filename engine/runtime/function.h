@@ -1,4 +1,5 @@
 #pragma once
+#include "runtime/evalcost.h"
 #include "runtime/node.h"
 
 class Derivation;
@@ -9,7 +10,15 @@ class CVirt : public Node {
 public:
   virtual float eval(float a) const = 0;
   virtual const CVirt* d(Derivation& dv) const = 0;
+  // One call, with the function objects it calls.
+  EvalCost cost() const { return cost_; }
   mutable const CVirt* derivative = nullptr;
+
+protected:
+  explicit CVirt(EvalCost cost = 1) : cost_(cost) {}
+
+private:
+  EvalCost cost_;
 };
 
 // Function objects of two variables, with their two partial-derivative slots. Without a rule of
@@ -19,8 +28,16 @@ public:
   virtual float eval(float a, float b) const = 0;
   virtual const CVirt2* dx(Derivation& dv) const;
   virtual const CVirt2* dy(Derivation& dv) const;
+  // One call, with the function objects and the body it runs.
+  EvalCost cost() const { return cost_; }
   mutable const CVirt2* dxCache = nullptr;
   mutable const CVirt2* dyCache = nullptr;
+
+protected:
+  explicit CVirt2(EvalCost cost = 1) : cost_(cost) {}
+
+private:
+  EvalCost cost_;
 };
 
 // c * a^n, powers by repeated multiplication or division.
@@ -65,7 +82,7 @@ public:
 // f(g(a)).
 class CComp : public CVirt {
 public:
-  CComp(const CVirt* f, const CVirt* g) : f(f), g(g) {}
+  CComp(const CVirt* f, const CVirt* g) : CVirt(evalCost({f->cost(), g->cost()})), f(f), g(g) {}
   float eval(float a) const override { return f->eval(g->eval(a)); }
   const CVirt* d(Derivation& dv) const override;
   const CVirt* f;
@@ -75,7 +92,7 @@ public:
 // f(g(a, b)) with f of one variable.
 class CComp2 : public CVirt2 {
 public:
-  CComp2(const CVirt* f, const CVirt2* g) : f(f), g(g) {}
+  CComp2(const CVirt* f, const CVirt2* g) : CVirt2(evalCost({f->cost(), g->cost()})), f(f), g(g) {}
   float eval(float a, float b) const override { return f->eval(g->eval(a, b)); }
   const CVirt2* dx(Derivation& dv) const override;
   const CVirt2* dy(Derivation& dv) const override;
@@ -86,7 +103,8 @@ public:
 // h(f(a), g(a)).
 class CComb : public CVirt {
 public:
-  CComb(const CVirt2* h, const CVirt* f, const CVirt* g) : h(h), f(f), g(g) {}
+  CComb(const CVirt2* h, const CVirt* f, const CVirt* g)
+      : CVirt(evalCost({h->cost(), f->cost(), g->cost()})), h(h), f(f), g(g) {}
   float eval(float a) const override { return h->eval(f->eval(a), g->eval(a)); }
   const CVirt* d(Derivation& dv) const override;
   const CVirt2* h;
@@ -97,7 +115,8 @@ public:
 // h(f(a, b), g(a, b)).
 class CComb2 : public CVirt2 {
 public:
-  CComb2(const CVirt2* h, const CVirt2* f, const CVirt2* g) : h(h), f(f), g(g) {}
+  CComb2(const CVirt2* h, const CVirt2* f, const CVirt2* g)
+      : CVirt2(evalCost({h->cost(), f->cost(), g->cost()})), h(h), f(f), g(g) {}
   float eval(float a, float b) const override { return h->eval(f->eval(a, b), g->eval(a, b)); }
   const CVirt2* dx(Derivation& dv) const override;
   const CVirt2* dy(Derivation& dv) const override;

@@ -1,5 +1,6 @@
 #include "runtime/instr.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -20,11 +21,24 @@ void IS::execute() const {
   s->second->execute();
 }
 
+EvalCost IS::cost() const {
+  EvalCost c = 1;
+  const IS* s = this;
+  for (; s->next_; s = s->next_) c = addCost(c, s->first->cost());
+  return addCost(addCost(c, s->first->cost()), s->second->cost());
+}
+
 void IIf::execute() const {
   if (condition->eval() != 0)
     then->execute();
   else if (otherwise)
     otherwise->execute();
+}
+
+EvalCost IIf::cost() const {
+  EvalCost branch = then->cost();
+  if (otherwise) branch = std::max(branch, otherwise->cost());
+  return evalCost({condition->cost(), branch});
 }
 
 void Ifor::execute() const {
@@ -42,6 +56,8 @@ void Ifor::execute() const {
     if (!(end->eval() >= *v)) return;
   }
 }
+
+EvalCost Ifor::cost() const { return evalCost({start->cost(), end->cost(), body->cost()}); }
 
 namespace {
 // Truncation toward zero, clamped to the int range (NaN gives 0).
@@ -66,3 +82,5 @@ void Ibecomes::execute() const {
       target->value[0] = v;
   }
 }
+
+EvalCost Ibecomes::cost() const { return evalCost({value->cost()}); }

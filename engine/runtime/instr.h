@@ -1,4 +1,5 @@
 #pragma once
+#include "runtime/evalcost.h"
 #include "runtime/node.h"
 
 struct Iden;
@@ -10,6 +11,10 @@ public:
   virtual void execute() const = 0;
   // The instruction with every right-hand side differentiated; by default the instruction itself.
   virtual const Instr* d(Derivation&) const { return this; }
+  // One run, walked when asked (sequences grow after they are made). A loop counts one pass of its
+  // body: the number of passes is the program's own, the same for a function and its derivative.
+  // Statements that give no estimate of their own count one.
+  virtual EvalCost cost() const { return 1; }
 };
 
 // The empty statement. One shared instance, made with the engine.
@@ -26,6 +31,7 @@ public:
   IS(const Instr* first, const Instr* second) : first(first), second(second) {}
   void execute() const override;
   const Instr* d(Derivation& dv) const override;
+  EvalCost cost() const override;
   // Makes the sequence n the second instruction.
   void chain(const IS* n) { second = next_ = n; }
   const Instr* first;
@@ -42,6 +48,8 @@ public:
       : condition(condition), then(then), otherwise(otherwise) {}
   void execute() const override;
   const Instr* d(Derivation& dv) const override;
+  // The condition and the costlier branch.
+  EvalCost cost() const override;
   const Expr* condition;
   const Instr* then;
   const Instr* otherwise;  // may be null
@@ -54,6 +62,7 @@ public:
       : start(start), end(end), body(body), variable(variable) {}
   void execute() const override;
   const Instr* d(Derivation& dv) const override;
+  EvalCost cost() const override;
   const Expr* start;
   const Expr* end;
   const Instr* body;
@@ -67,6 +76,7 @@ public:
   void execute() const override;
   // Refuses an assignment to the variable itself (the body treats assigned names as constants).
   const Instr* d(Derivation& dv) const override;
+  EvalCost cost() const override;
   Iden* target;
   const Expr* value;
 };

@@ -1,8 +1,16 @@
 #include "runtime/userfunction.h"
 
+#include <utility>
+
 #include "lang/clerror.h"
 #include "lang/iden.h"
 #include "runtime/instr.h"
+
+FunctionDef::FunctionDef(Iden* result, std::vector<Iden*> params, const Instr* body)
+    : result(result), params(std::move(params)), body(body), cost(body->cost()) {}
+
+CF2::CF2(Iden* result, Iden* first, Iden* second, const Instr* body)
+    : CVirt2(evalCost({body->cost()})), result(result), first(first), second(second), body(body) {}
 
 int CallDepth::depth_ = 0;
 

@@ -10,18 +10,17 @@ class Instr;
 // ordinary global numbers, stored last-first.
 class FunctionDef : public Node {
 public:
-  FunctionDef(Iden* result, std::vector<Iden*> params, const Instr* body)
-      : result(result), params(std::move(params)), body(body) {}
+  FunctionDef(Iden* result, std::vector<Iden*> params, const Instr* body);
   Iden* result;
   std::vector<Iden*> params;
   const Instr* body;
+  const EvalCost cost;  // of one run of the body
 };
 
 // A two-argument function made by function2; unlike FunctionDef it restores its parameters.
 class CF2 : public CVirt2 {
 public:
-  CF2(Iden* result, Iden* first, Iden* second, const Instr* body)
-      : result(result), first(first), second(second), body(body) {}
+  CF2(Iden* result, Iden* first, Iden* second, const Instr* body);
   float eval(float a, float b) const override;
   const CVirt2* dx(Derivation& dv) const override;
   const CVirt2* dy(Derivation& dv) const override;

@@ -169,11 +169,21 @@ TEST(Derivative, SizeAndDepthAreBounded) {
   EXPECT_EQ(Session().error("function2 f(x, y) f = " + chainOf("+", 900) + "; function2 g = derive(f, x);"),
             " Expression too deeply nested");
 
-  // Each derivative of a product is several times larger than the previous one.
+  // Each derivative of a product evaluates the previous one several times over: the fifth still
+  // runs, the sixth would take seconds.
   std::string repeated = "function2 f0(x, y) f0 = x * x * y;";
-  for (int k = 1; k <= 12; ++k)
+  for (int k = 1; k <= 5; ++k)
     repeated += " function2 f" + std::to_string(k) + " = derive(f" + std::to_string(k - 1) + ", x);";
-  EXPECT_EQ(Session().error(repeated), " Derivative too large");
+  Session five;
+  five.run(repeated + " number r = f5(1.5, 2) + f1(1.5, 2);");
+  EXPECT_FLOAT_EQ(five.value("r"), 6);
+  EXPECT_EQ(Session().error(repeated + " function2 f6 = derive(f5, x);"), " Derivative too costly to evaluate");
+
+  // A long body has a derivative cheap to evaluate but too large to build.
+  std::string body;
+  for (int i = 0; i < 120000; ++i) body += " t = t + x;";
+  EXPECT_EQ(Session().error("number t = 0; function2 f(x, y) {" + body + " f = t; } function2 g = derive(f, x);"),
+            " Derivative too large");
 
   // Each function calls the previous one: differentiating the last one recurses through all.
   std::string calls = "function2 c0(a, b) c0 = a * b;";
@@ -186,6 +196,73 @@ TEST(Derivative, SizeAndDepthAreBounded) {
   Session ok;
   ok.run(calls + " function2 d = derive(c12, a); number r = d(2, 3);");
   EXPECT_EQ(ok.value("r"), 3.f);
+}
+
+std::string functionName(int k) {
+  std::string name = "f";
+  return name += std::to_string(k);
+}
+
+// n function2 definitions f1 .. fn over f0(x, y) = x * x * y; body(fk, f(k-1)) is the body of fk.
+std::string definitions(int n, std::string (*body)(const std::string&, const std::string&)) {
+  std::string text = "function2 f0(x, y) f0 = x * x * y;";
+  for (int k = 1; k <= n; ++k) {
+    std::string name = functionName(k);
+    text += " function2 " + name + "(x, y) " + body(name, functionName(k - 1));
+  }
+  return text;
+}
+
+std::string callOnce(const std::string& f, const std::string& previous) { return f + " = " + previous + "(x, y) + 1;"; }
+
+// Calls the previous function twice, but only where x > 100.
+std::string callTwiceOnABranch(const std::string& f, const std::string& previous) {
+  return "if x > 100 then " + f + " = " + previous + "(x, y) + " + previous + "(y, x) else " + f + " = x * y;";
+}
+
+TEST(Derivative, EvaluationCostIsBounded) {
+  struct CostCase {
+    const char* what;
+    std::string program;  // sets r, or fails
+    std::string error;
+    float want;
+  };
+  const CostCase cases[] = {
+      // Through n calls, evaluating the derivative costs about 2^n calls.
+      {"12 nested calls", definitions(12, callOnce) + " function2 g = derive(f12, x); number r = g(2, 3);", "", 12},
+      {"40 nested calls", definitions(40, callOnce) + " function2 g = derive(f40, x);",
+       " Derivative too costly to evaluate", 0},
+      // The functions themselves run whatever their cost.
+      {"40 nested calls, not differentiated", definitions(40, callOnce) + " number r = f40(2, 3);", "", 52},
+      {"40 levels of two calls, not differentiated", definitions(40, callTwiceOnABranch) + " number r = f40(2, 3);",
+       "", 6},
+      // The costlier branch counts, whichever runs.
+      {"40 levels of two calls", definitions(40, callTwiceOnABranch) + " function2 g = derive(f40, y);",
+       " Derivative too costly to evaluate", 0},
+      {"a loop counts one pass",
+       definitions(12, callOnce) + " function2 h(x, y) for i = 1 to 3 do h = f12(x, y) * i;"
+                                   " function2 g = derive(h, x); number r = g(2, 3);",
+       "", 36},
+      // Everyday derivatives through calls: a product, pow, sin and an if without else.
+      {"everyday, by x",
+       "function2 p(x, y) p = pow(x, 3) * sin(y); function2 q(x, y) { q = 0; if x > 0 then q = p(x, y) * y; }"
+       " function2 g = derive(q, x); number r = g(2, 0.5) + g(-1, 0.5);",
+       "", 6 * std::sin(0.5f)},
+      {"everyday, by y",
+       "function2 p(x, y) p = pow(x, 3) * sin(y); function2 q(x, y) { q = 0; if x > 0 then q = p(x, y) * y; }"
+       " function2 g = derive(q, y); number r = g(2, 0.5);",
+       "", 8 * (0.5f * std::cos(0.5f) + std::sin(0.5f))},
+  };
+  for (const CostCase& c : cases) {
+    Session s;
+    try {
+      s.run(c.program);
+      EXPECT_EQ(c.error, "") << c.what;
+      EXPECT_FLOAT_EQ(s.value("r"), c.want) << c.what;
+    } catch (const ErrorExec& e) {
+      EXPECT_EQ(e.ErrorMessage.Text(), c.error) << c.what;
+    }
+  }
 }
 
 TEST(Derivative, LongBodiesAreNotRecursed) {
