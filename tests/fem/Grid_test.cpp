@@ -200,3 +200,25 @@ TEST(Grid, SaveMshAndDumpWriteTheirRecords) {
       << d;
   EXPECT_THROW(g->saveMsh("/nonexistent-folder/x.msh"), ErrorExec);
 }
+
+// A strip numbered row by row has a profile of about 2·M² entries: beyond the int row starts for
+// M = 40000, which prepare must refuse instead of overflowing.
+TEST(Grid, AProfileBeyondIntRowStartsIsAMemoryError) {
+  const int m = 40000;
+  std::vector<std::pair<float, float>> xy;
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i < m; ++i) xy.emplace_back(float(i), float(row));
+  std::vector<std::array<int, 3>> corners;
+  for (int i = 0; i + 1 < m; ++i) {
+    corners.push_back({i, i + 1, m + i + 1});
+    corners.push_back({i, m + i + 1, m + i});
+  }
+  std::unique_ptr<Grid> g = MakeGrid(xy, std::vector<int>(xy.size(), 0), corners);
+  int code = 0;
+  try {
+    g->prepare(0);
+  } catch (const Error& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 3);
+}
