@@ -1,13 +1,29 @@
 #include "link/engine_state.h"
 
+#include <new>
+
 #include "graphics/plotcapture.h"
 #include "lang/analyser.h"
+#include "lang/clerror.h"
 #include "link/meshexchange.h"
 
 namespace engine {
 Analyser* analyser = nullptr;
 int captureMatrix = 0;
 int hostMode = 0;
+
+Analyser& useAnalyser(CharSource* input, const char* memoryMessage) {
+  if (analyser) {
+    analyser->input = input;
+  } else {
+    try {
+      analyser = new Analyser(input);
+    } catch (const std::bad_alloc&) {
+      throw ErrorMemory(Chaine(memoryMessage));
+    }
+  }
+  return *analyser;
+}
 
 void discardAnalyser() {
   // The handed-in expression borders and the last capture belong to the session that goes.

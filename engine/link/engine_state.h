@@ -3,6 +3,7 @@
 #include <memory>
 
 class Analyser;
+class CharSource;
 struct CapturedMatrix;
 
 // Process-wide state of the engine, one instance each for the life of the host process.
@@ -16,6 +17,9 @@ extern std::unique_ptr<CapturedMatrix> capturedMatrix;
 // Set by every entry point that compiles or builds: no screen drawing, plots are captured.
 extern int hostMode;
 
+// The Analyser, now reading input; created when there is none, ErrorMemory(memoryMessage) when it
+// cannot be.
+Analyser& useAnalyser(CharSource* input, const char* memoryMessage);
 // Destroys the Analyser with everything it owns.
 void discardAnalyser();
 }  // namespace engine

@@ -25,13 +25,4 @@ void hostCall(char* msg, int* status, Body&& body) {
 }
 
 // The Analyser, created without input when there is none yet; ErrorMemory with where otherwise.
-inline Analyser& hostAnalyser(const char* where) {
-  if (!engine::analyser) {
-    try {
-      engine::analyser = new Analyser(nullptr);
-    } catch (const std::bad_alloc&) {
-      throw ErrorMemory(Chaine(where));
-    }
-  }
-  return *engine::analyser;
-}
+inline Analyser& hostAnalyser(const char* where) { return engine::useAnalyser(nullptr, where); }

@@ -116,16 +116,7 @@ void put_scilab_border_2_(char* name, char* body, double* start, double* end, in
         std::string(name) + " (t=" + fixed(*start) + "," + fixed(*end) + ") {" + body + "}";
     recordExpressionBorder();
     CharSource input(text);
-    if (engine::analyser) {
-      engine::analyser->input = &input;
-    } else {
-      try {
-        engine::analyser = new Analyser(&input);
-      } catch (const std::bad_alloc&) {
-        throw ErrorMemory(Chaine("(Scilink.h : put_scilab_border_2)"));
-      }
-    }
-    Analyser& a = *engine::analyser;
+    Analyser& a = engine::useAnalyser(&input, "(Scilink.h : put_scilab_border_2)");
     Iden* n = nullptr;
     const BorderDef* def = compileHostBorder(a, n);
     a.input = nullptr;

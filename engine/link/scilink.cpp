@@ -13,21 +13,6 @@
 #include "link/engine_state.h"
 #include "runtime/instr.h"
 
-namespace {
-Analyser& analyserFor(CharSource& input) {
-  if (engine::analyser) {
-    engine::analyser->input = &input;
-  } else {
-    try {
-      engine::analyser = new Analyser(&input);
-    } catch (const std::bad_alloc&) {
-      throw ErrorMemory(Chaine("(Scilink.h : velmoracode)"));
-    }
-  }
-  return *engine::analyser;
-}
-}  // namespace
-
 extern "C" {
 
 void velmora_code_(char* text, int* status) {
@@ -39,7 +24,7 @@ void velmora_code_(char* text, int* status) {
   engine::hostMode = 1;
   try {
     try {
-      Analyser& a = analyserFor(input);
+      Analyser& a = engine::useAnalyser(&input, "(Scilink.h : velmoracode)");
       std::fputs("-- Compile --\n", stdout);
       const Instr* tree = compileProgram(a);
       std::fputs("-- Execute --\n", stdout);

@@ -314,6 +314,24 @@ int32_t Triangles::OptimAroundVertex(Vertex& s, int koption) {
   return s.hasTriangle() ? OptimAroundVertex(*s.t, s.tIndex, koption) : 0;
 }
 
+void Triangles::StartWithTwoOutsideTriangles(Vertex& o0, Vertex& o1) {
+  Triangle& a = triangles[0];
+  Triangle& b = triangles[1];
+  a = Triangle();
+  b = Triangle();
+  a.v[1] = &o0, a.v[2] = &o1;
+  b.v[1] = &o1, b.v[2] = &o0;
+  a.Glue(0, &b, 0);
+  a.Glue(1, &b, 2);
+  a.Glue(2, &b, 1);
+  a.det = b.det = -1;
+  a.link = &b;
+  b.link = &a;
+  a.LinkCorners();
+  b.LinkCorners();
+  nbt = 2;
+}
+
 void Triangles::InsertVertices() {
   if (verbosity > 2) std::printf(" -- Insert initial %d vertices \n", nbv);
   currentMesh = this;
@@ -342,26 +360,10 @@ void Triangles::InsertVertices() {
     }
     std::swap(ordre[2], ordre[k]);
   }
-  Vertex* o0 = ordre[0];
-  Vertex* o1 = ordre[1];
-  Triangle& a = triangles[0];
-  Triangle& b = triangles[1];
-  a = Triangle();
-  b = Triangle();
-  a.v[1] = o0, a.v[2] = o1;
-  b.v[1] = o1, b.v[2] = o0;
-  a.Glue(0, &b, 0);
-  a.Glue(1, &b, 2);
-  a.Glue(2, &b, 1);
-  a.det = b.det = -1;
-  a.link = &b;
-  b.link = &a;
-  a.LinkCorners();
-  b.LinkCorners();
-  nbt = 2;
+  StartWithTwoOutsideTriangles(*ordre[0], *ordre[1]);
   if (!quadtree) quadtree = new QuadTree(this, 0);
-  quadtree->AddVertex(*o0);
-  quadtree->AddVertex(*o1);
+  quadtree->AddVertex(*ordre[0]);
+  quadtree->AddVertex(*ordre[1]);
   const std::clock_t c1 = std::clock();
   int64_t nbswap = 0;
   for (int32_t i = 2; i < nbv; ++i) {

@@ -35,21 +35,7 @@ void TriangulateInOrder(Triangles& th, int32_t n) {
   while (k < n && det(ordre[0]->i, ordre[1]->i, ordre[k]->i) == 0) ++k;
   if (k >= n) aligned();
   std::swap(ordre[2], ordre[k]);
-  Triangle& a = th.triangles[0];
-  Triangle& b = th.triangles[1];
-  a = Triangle();
-  b = Triangle();
-  a.v[1] = ordre[0], a.v[2] = ordre[1];
-  b.v[1] = ordre[1], b.v[2] = ordre[0];
-  a.Glue(0, &b, 0);
-  a.Glue(1, &b, 2);
-  a.Glue(2, &b, 1);
-  a.det = b.det = -1;
-  a.link = &b;
-  b.link = &a;
-  a.LinkCorners();
-  b.LinkCorners();
-  th.nbt = 2;
+  th.StartWithTwoOutsideTriangles(*ordre[0], *ordre[1]);
   th.quadtree->AddVertex(*ordre[0]);
   th.quadtree->AddVertex(*ordre[1]);
   for (int32_t i = 2; i < n; ++i) {

@@ -211,6 +211,8 @@ public:
   int32_t OptimAroundVertex(Triangle& t, int i, int koption);
   int32_t OptimAroundVertex(Vertex& s, int koption);
   void InsertVertices();
+  // The first two triangles of an insertion: the outside pair on both sides of the segment o0 o1.
+  void StartWithTwoOutsideTriangles(Vertex& o0, Vertex& o1);
 
   // Geometry of this mesh from its triangles and edges; cutoff >= 0 replaces the corner angle.
   void ConsGeometry(double cutoff);
