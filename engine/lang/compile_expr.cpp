@@ -15,10 +15,6 @@
 #include "runtime/operators.h"
 #include "runtime/userfunction.h"
 
-void notAvailable(const char* construct) {
-  throw ErrorCompile(Chaine(" ") + Chaine(construct) + Chaine(" is not available yet"));
-}
-
 namespace {
 [[noreturn]] void fail(const char* message) { throw ErrorCompile(Chaine(message)); }
 

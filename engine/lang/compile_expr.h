@@ -18,5 +18,3 @@ int GetExprs(Analyser& a, Expr** slots, int max);
 // Named arguments name = expression, separated by commas, into the slot of the matching name.
 void FindArgs(Analyser& a, int n, const char* const names[], Expr* slots[]);
 
-// The compile error of a construct whose compilation does not exist yet.
-[[noreturn]] void notAvailable(const char* construct);

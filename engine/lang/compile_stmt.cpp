@@ -307,9 +307,6 @@ const Instr* nameStatement(Analyser& a) {
   return a.make<Ibecomes>(n, compileExpr(a));
 }
 
-// Statements whose compilation does not exist yet, named by the word that starts them.
-[[noreturn]] const Instr* notYet(Analyser& a) { notAvailable(a.curIden->name.c_str()); }
-
 [[noreturn]] const Instr* unexpected(Analyser&) { fail(" Unexpected symbol beginning an instruction "); }
 
 using Rule = const Instr* (*)(Analyser&);
@@ -332,9 +329,6 @@ struct RuleTable {
     rules[tkPrint] = printStatement;
     rules[tkAppend] = appendStatement;
     rules[tkIdent] = nameStatement;
-    for (int t : {tkMesh, tkBorder, tkArray, tkFemp0, tkPlot, tkPlotp0, tkPlot3d, tkSave, tkRead, tkSavemesh,
-                  tkSolve, tkPde, tkOn, tkAssemble, tkVarsolve, tkConvect})
-      rules[t] = notYet;
     rules[tkMesh] = compileMesh;
     rules[tkBorder] = compileBorder;
     rules[tkArray] = rules[tkFemp0] = arrayDeclaration;
