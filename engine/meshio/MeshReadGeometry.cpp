@@ -15,9 +15,9 @@ namespace zent {
 namespace {
 
 // Reading state of one keyword-format geometry.
-class GeometryReader {
+class GeometryReader : TextSectionReader {
 public:
-  GeometryReader(Geometry& g, MeshInput& in) : g_(g), in_(in) {}
+  GeometryReader(Geometry& g, MeshInput& in) : TextSectionReader(in), g_(g) {}
 
   // Handles the section of `word`; false when the word is no keyword.
   bool section(const std::string& word);
@@ -25,16 +25,6 @@ public:
   int errors() const { return errors_; }
 
 private:
-  int readInt() {
-    int v;
-    in_ >> v;
-    return v;
-  }
-  int readCount(int values, const char* text) {
-    const int n = readInt();
-    checkTextCount(in_, n, values, text);
-    return n;
-  }
   int readVertexNumber() {
     const int j = readInt();
     fileCheck(in_, j <= g_.nbv, "j <= nbv");
@@ -50,7 +40,6 @@ private:
   void subDomains();
 
   Geometry& g_;
-  MeshInput& in_;
   int dim_ = 0;
   bool metricGiven_ = false;
   bool ended_ = false;

@@ -15,9 +15,9 @@ namespace zent {
 namespace {
 
 // Reading state of one keyword-format mesh file.
-class KeywordMeshReader {
+class KeywordMeshReader : TextSectionReader {
 public:
-  KeywordMeshReader(Triangles& th, MeshInput& in) : th_(th), in_(in) {}
+  KeywordMeshReader(Triangles& th, MeshInput& in) : TextSectionReader(in), th_(th) {}
 
   // Handles the section of `word`; false when the word is no keyword.
   bool section(const std::string& word);
@@ -25,17 +25,6 @@ public:
   bool geometryGiven() const { return geometryGiven_; }
 
 private:
-  int readInt() {
-    int v;
-    in_ >> v;
-    return v;
-  }
-  // Count of a section of records of `values` numbers.
-  int readCount(int values, const char* text) {
-    const int n = readInt();
-    checkTextCount(in_, n, values, text);
-    return n;
-  }
   void dimension();
   void geometry();
   void vertices();
@@ -48,7 +37,6 @@ private:
   void checkTrianglesAllowed(const char* beforeVertices);
 
   Triangles& th_;
-  MeshInput& in_;
   int dim_ = 0;
   bool geometryGiven_ = false;
   bool hVerticesGiven_ = false;

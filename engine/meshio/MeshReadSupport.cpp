@@ -42,6 +42,18 @@ void AllocateMesh(const MeshInput& in, Triangles& th, int32_t nbv) {
   th.triangles = new Triangle[th.nbtx];
 }
 
+int TextSectionReader::readInt() {
+  int v;
+  in_ >> v;
+  return v;
+}
+
+int TextSectionReader::readCount(int values, const char* text) {
+  const int n = readInt();
+  checkTextCount(in_, n, values, text);
+  return n;
+}
+
 void ReadPosition(MeshInput& in, Vertex& v) {
   in >> v.r.x >> v.r.y;
   fileCheck(in, std::isfinite(v.r.x) && std::isfinite(v.r.y), "finite coordinates");

@@ -18,6 +18,16 @@ int64_t bytesLeft(MeshInput& in);
 // is too short to hold them (every number takes at least two bytes but the last).
 void checkTextCount(MeshInput& in, int64_t n, int values, const char* text);
 
+// The numbers of one text mesh file, read and checked by the readers of its sections.
+class TextSectionReader {
+protected:
+  explicit TextSectionReader(MeshInput& in) : in_(in) {}
+  int readInt();
+  // Count of a section of records of `values` numbers.
+  int readCount(int values, const char* text);
+  MeshInput& in_;
+};
+
 // nbv = nbvx vertices with the identity metric, their ordre, and room for 2·nbv - 2 triangles; a mesh
 // has at least three vertices, and its vertices are given once.
 void AllocateMesh(const MeshInput& in, Triangles& th, int32_t nbv);
