@@ -16,14 +16,12 @@
 namespace zent {
 
 const Triangles* currentMesh = nullptr;
+// A larger capacity would take gigabytes and overflow the triangle count 2 * nbvx - 2.
+int32_t maxVertices = 10000000;
 
 namespace {
 
 int builtMeshes = 0;
-
-// A larger capacity (asked through nbvx, or derived from a border) would take gigabytes and
-// overflow the triangle count 2 * nbvx - 2.
-constexpr int32_t kMaxVertices = 10000000;
 
 // Re-targets a pointer into array `from` (n records) to the same index in `to`; others are kept.
 template <class T>
@@ -69,9 +67,9 @@ Triangles::Triangles(int32_t nbvxx, Geometry* g, const char* nm) : Gh(g ? g : ne
 }
 
 void Triangles::PreInit(int32_t nbvxx, const char* nm) {
-  if (nbvxx > kMaxVertices)
+  if (nbvxx > maxVertices)
     throw ErrorMemory(Chaine(" Too many vertices for the mesh generator: ") + Chaine(std::to_string(nbvxx).c_str()) +
-                      Chaine(" > 10000000"));
+                      Chaine(" > ") + Chaine(std::to_string(maxVertices).c_str()));
   onDisk = 0;
   NbRef = 0;
   nbvx = nbvxx;

@@ -22,6 +22,10 @@ class Triangles;
 // Mesh being worked on by a long operation, used to print vertex numbers in diagnostics.
 extern const Triangles* currentMesh;
 
+// The most vertices one mesh may have room for (nbvx); a host with less memory, or a fuzzer that
+// keeps each input fast, lowers it. Beyond it the mesh is refused with ErrorMemory.
+extern int32_t maxVertices;
+
 // Local numbering of a triangle: side k is opposite vertex k and runs from (k+1)%3 to (k+2)%3.
 inline constexpr int VerticesOfTriangularEdge[3][2] = {{1, 2}, {2, 0}, {0, 1}};
 inline constexpr int NextEdge[3] = {1, 2, 0};

@@ -33,6 +33,7 @@ void checkTextCount(MeshInput& in, int64_t n, int values, const char* text) {
 
 void AllocateMesh(const MeshInput& in, Triangles& th, int32_t nbv) {
   fileCheck(in, nbv >= 3, "nbv >= 3");
+  fileCheck(in, nbv <= maxVertices, "nbv within the generator's vertex capacity");
   fileCheck(in, !th.vertices, "vertices given once");
   th.nbv = th.nbvx = th.nbInitVertices = nbv;
   th.nbtx = 2 * nbv - 2;

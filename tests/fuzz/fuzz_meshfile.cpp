@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,6 +22,11 @@ std::filesystem::path folder;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   folder = std::filesystem::temp_directory_path() / ("velmora-fuzz-meshfile-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
+  // Fork mode starts a process per job: each removes its folder when it ends.
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  });
   return 0;
 }
 

@@ -7,6 +7,14 @@
 #include <string>
 
 #include "link/scilink.h"
+#include "mesh/Mesh2.h"
+
+// A border of thousands of points legitimately takes the generator many seconds; meshes are kept small
+// so that each input runs in a fraction of a second (a larger one ends in the engine's ErrorMemory).
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  zent::maxVertices = 8000;
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
