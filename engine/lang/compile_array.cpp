@@ -12,7 +12,7 @@
 #include "runtime/iarray.h"
 #include "runtime/integrals.h"
 #include "runtime/reflist.h"
-#include "runtime/specialops.h"
+#include "runtime/labeloperators.h"
 
 namespace {
 [[noreturn]] void fail(const Chaine& message) { throw ErrorCompile(message); }

@@ -1,4 +1,4 @@
-#include "runtime/specialops.h"
+#include "runtime/labeloperators.h"
 
 #include <algorithm>
 #include <cmath>
