@@ -9,6 +9,7 @@
 #include <streambuf>
 #include <string>
 
+#include "ErrorCapture.h"
 #include "TempFolder.h"
 #include "lang/clerror.h"
 #include "meshio/MeshInput.h"
@@ -20,17 +21,6 @@ std::string words(std::initializer_list<std::uint32_t> ws) {
   for (std::uint32_t w : ws)
     for (int i = 0; i < 4; ++i) bytes += static_cast<char>(w >> (8 * i));
   return bytes;
-}
-
-template <class F> std::pair<std::string, std::string> failure(F f) {
-  testing::internal::CaptureStderr();
-  std::string message = "(no error)";
-  try {
-    f();
-  } catch (const ErrorExec& e) {
-    message = e.ErrorMessage.Text();
-  }
-  return {message, testing::internal::GetCapturedStderr()};
 }
 
 // Two records: (nbv, nbt) and a record with a real and a negative integer, both of unknown length.

@@ -5,23 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "ErrorCapture.h"
 #include "TempFolder.h"
 #include "lang/clerror.h"
 #include "runtime/verbosity.h"
 
 namespace {
-
-// Runs f, which must end with an ErrorExec, and returns its message and what went to standard error.
-template <class F> std::pair<std::string, std::string> failure(F f) {
-  testing::internal::CaptureStderr();
-  std::string message = "(no error)";
-  try {
-    f();
-  } catch (const ErrorExec& e) {
-    message = e.ErrorMessage.Text();
-  }
-  return {message, testing::internal::GetCapturedStderr()};
-}
 
 TEST(MeshInput, IntegersSkipCommentsAndCountLines) {
   struct Case {
