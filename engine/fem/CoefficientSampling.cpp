@@ -40,8 +40,8 @@ void Ipde::execute() const {
       lambda[b] = 0;
       a.SetPoint(1, (e.in->x + e.out->x) / 2, (e.in->y + e.out->y) / 2, e.where, lambda, -1, 10 * (j + 1) + c, i);
       const float f = terms->value(0, TermTable::rhs);
-      // An interior side gets the mean of its two triangles' values.
-      w.fmid[w.vec(g.number(&e), q)] += f * (e.where ? 1.0f : 0.5f);
+      // A side between two triangles gets the mean of their values.
+      w.fmid[w.vec(g.number(&e), q)] += f * (e.left && e.right ? 0.5f : 1.0f);
     }
     const float third[3] = {1.0f / 3, 1.0f / 3, 1.0f / 3};
     a.SetPoint(0, (t.v[0]->x + t.v[1]->x + t.v[2]->x) / 3, (t.v[0]->y + t.v[1]->y + t.v[2]->y) / 3, t.where, third,
@@ -81,7 +81,8 @@ void Isur::robin(const std::vector<int>& wanted) const {
     for (int j = 0; j < 3; ++j) {
       const int c = (j + 1) % 3, b = (j + 2) % 3;
       const GridEdge& e = *t.e[b];
-      if (std::find(wanted.begin(), wanted.end(), e.where) == wanted.end()) continue;
+      // Seen once, from the triangle that orients its normal.
+      if (e.owner() != &t || std::find(wanted.begin(), wanted.end(), e.where) == wanted.end()) continue;
       const int code = 10 * j + c + 10;
       const int edge = g.number(&e);
       float lambda[3];
@@ -114,8 +115,11 @@ void Isur::dirichlet(const std::vector<int>& wanted) const {
   const float zero[3] = {0, 0, 0};
   for (int p = 0; p < g.nv; ++p) {
     const GridVertex& v = g.v[p];
-    if (std::find(wanted.begin(), wanted.end(), v.where) == wanted.end()) continue;
-    a.SetPoint(0, v.x, v.y, v.where, zero, p, -1, -1);
+    // Every label of the vertex counts: a corner takes the conditions of both of its sides.
+    const std::span<const int> labels = g.labelsOf(p);
+    const auto label = std::find_first_of(labels.begin(), labels.end(), wanted.begin(), wanted.end());
+    if (label == labels.end()) continue;
+    a.SetPoint(0, v.x, v.y, *label, zero, p, -1, -1);
     const float value = terms->value(0, TermTable::rhs);
     // A zero value is still marked as a condition.
     w.dirichlet[w.vec(p, q)] = value != 0 ? value / terms->value(q, TermTable::self) : 1e-20f;

@@ -27,7 +27,8 @@ std::ofstream openOutput(const char* fileName) {
 
 Grid::Grid() : serial_(++gridsMade) {}
 
-Grid::Grid(const Grid& o) : nt(o.nt), nv(o.nv), ne(o.ne), v(o.nv), t(o.nt), e(o.ne), serial_(++gridsMade) {
+Grid::Grid(const Grid& o)
+    : nt(o.nt), nv(o.nv), ne(o.ne), v(o.nv), t(o.nt), e(o.ne), vertexLabels(o.vertexLabels), serial_(++gridsMade) {
   for (int i = 0; i < nv; ++i) {
     v[i].x = o.v[i].x;
     v[i].y = o.v[i].y;
@@ -87,6 +88,8 @@ void Grid::freeAll() {
   normal.free();
   oldpoints.free();
   oldgrid = nullptr;
+  vertexLabelStart_.clear();
+  vertexLabel_.clear();
   nt = nv = ne = bandwidth = 0;
 }
 

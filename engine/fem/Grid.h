@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <span>
+#include <vector>
 
 #include "fem/vect.h"
 
@@ -13,7 +15,7 @@ struct GridEdge;
 
 struct GridVertex {
   float x = 0, y = 0;
-  int where = 0;  // boundary label, 0 inside
+  int where = 0;  // first of its labels (see Grid::labelsOf), 0 for none
   int nsupp = 0;
   A<GridTriangle*> supp;  // triangles having this corner, by increasing number
   int nmate = 0;
@@ -32,8 +34,12 @@ struct GridEdge {
   GridVertex* out = nullptr;
   GridTriangle* left = nullptr;   // runs from in to out in its corner order
   GridTriangle* right = nullptr;  // runs from out to in
-  int where = 0;
+  int where = 0;  // label; a labelled edge between two triangles is an interior border
   float length = 0;
+  // On the boundary: one triangle only, or labelled.
+  bool boundary() const { return !left || !right || where != 0; }
+  // The triangle the edge is seen from along the boundary: the one it runs from in to out in, if any.
+  GridTriangle* owner() const { return left ? left : right; }
 };
 
 struct GridNormal {
@@ -65,6 +71,9 @@ public:
   const Grid* oldgrid = nullptr;  // not owned
   zent::Triangles* Th = nullptr;
   zent::Geometry* Gh = nullptr;
+  // The source gave labels on vertices only (its edge labels were derived from them): the vertices
+  // keep their own label instead of taking those of their edges.
+  bool vertexLabels = false;
 
   Grid();
   // Same vertices, triangles and edges, without derived data; Th and Gh stay null until the caller
@@ -79,6 +88,18 @@ public:
   int number(const GridVertex* p) const { return int(p - v.cc); }
   int number(const GridTriangle* p) const { return int(p - t.cc); }
   int number(const GridEdge* p) const { return int(p - e.cc); }
+
+  // The distinct labels of vertex i, set by prepare: those of its labelled edges, or its own label
+  // when it has none (or the grid has vertexLabels).
+  std::span<const int> labelsOf(int i) const {
+    if (i < 0 || std::size_t(i) + 1 >= vertexLabelStart_.size()) return {};
+    return {vertexLabel_.data() + vertexLabelStart_[i], vertexLabel_.data() + vertexLabelStart_[i + 1]};
+  }
+  bool hasLabel(int i, int label) const {
+    for (int l : labelsOf(i))
+      if (l == label) return true;
+    return false;
+  }
 
   // Profile-reducing permutation of the vertices, applied to Th as well. 0 when the graph was
   // processed (whether or not the permutation was kept), 1 when it was given up.
@@ -111,6 +132,10 @@ public:
 private:
   void freeAll();
   void dropMeshes();
+  void labelVertices();
+
+  std::vector<int> vertexLabelStart_;
+  std::vector<int> vertexLabel_;
 
   int serial_;
   int oldgridSerial_ = 0;  // identity of oldgrid when the map was made: the address may be reused

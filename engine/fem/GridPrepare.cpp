@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 #include "fem/Grid.h"
 #include "lang/clerror.h"
@@ -29,6 +32,30 @@ struct SavedEdge {
 };
 
 }  // namespace
+
+void Grid::labelVertices() {
+  vertexLabelStart_.assign(std::size_t(nv) + 1, 0);
+  vertexLabel_.clear();
+  // Each vertex's labelled edges, as (vertex, label) pairs sorted, then made distinct.
+  std::vector<std::pair<int, int>> found;
+  if (!vertexLabels)
+    for (int l = 0; l < ne; ++l)
+      if (e[l].where)
+        for (const GridVertex* p : {e[l].in, e[l].out}) found.emplace_back(number(p), e[l].where);
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  std::size_t f = 0;
+  for (int i = 0; i < nv; ++i) {
+    const std::size_t first = f;
+    while (f < found.size() && found[f].first == i) vertexLabel_.push_back(found[f++].second);
+    if (f == first) {
+      if (v[i].where) vertexLabel_.push_back(v[i].where);
+    } else if (std::none_of(found.begin() + first, found.begin() + f, [&](auto q) { return q.second == v[i].where; })) {
+      v[i].where = found[first].second;  // its own label only when it is one of its edges' labels
+    }
+    vertexLabelStart_[std::size_t(i) + 1] = int(vertexLabel_.size());
+  }
+}
 
 void Grid::prepare(int edgesGiven) {
   // 1. bandwidth
@@ -133,38 +160,42 @@ void Grid::prepare(int edgesGiven) {
     e[l].length = std::sqrt(dx * dx + dy * dy);
   }
 
-  // 7. boundary normals, left of every edge joining two boundary vertices, not normalised
+  // 6b. labels of rebuilt edges: those of the saved edges with the same ends, the last one winning; an
+  // interior border also keeps its direction, which orients its normal
+  if (!edgesGiven) {
+    zent::SetOfEdges4 pairs(std::max(saved.size, 1), std::max(nv, 1));
+    A<int> from(std::max(saved.size, 1), -1);
+    for (int l = 0; l < saved.size; ++l)
+      if (saved[l].in >= 0) from[pairs.addOrdered(saved[l].in, saved[l].out)] = l;
+    for (int l = 0; l < ne; ++l) {
+      GridEdge& g = e[l];
+      const int k = saved.size ? pairs.findOrdered(number(g.in), number(g.out)) : -1;
+      g.where = k >= 0 ? saved[from[k]].where : 0;
+      if (g.where && g.right && saved[from[k]].in != number(g.in)) {
+        std::swap(g.in, g.out);
+        std::swap(g.left, g.right);
+      }
+    }
+  }
+  labelVertices();
+
+  // 7. boundary normals: each boundary edge adds, at both ends, its normal pointing into the
+  // triangle it is seen from, of length 2 (not normalised)
   sizeTo(normal, nv);
   for (int i = 0; i < normal.size; ++i) normal[i] = GridNormal{};
   for (int l = 0; l < ne; ++l) {
     const GridEdge& g = e[l];
-    if (!(g.in->where && g.out->where)) continue;
-    const float dx = g.out->x - g.in->x, dy = g.out->y - g.in->y;
+    if (!g.boundary()) continue;
+    const bool along = g.left != nullptr;
+    const GridVertex& a = along ? *g.in : *g.out;
+    const GridVertex& b = along ? *g.out : *g.in;
+    const float dx = b.x - a.x, dy = b.y - a.y;
     const float h = g.length / 2;
     if (std::fabs(h) < 1e-30f) std::cout << " Boundary points are too close: can't get the normal. " << std::endl;
     for (const GridVertex* p : {g.in, g.out}) {
       GridNormal& n = normal[number(p)];
       n.x -= dy / h;
       n.y += dx / h;
-    }
-  }
-
-  // 8. labels of rebuilt edges: from equal end labels, else from the saved edge with the same ends
-  if (!edgesGiven) {
-    zent::SetOfEdges4 pairs(std::max(saved.size, 1), std::max(nv, 1));
-    A<int> label(saved.size);
-    for (int l = 0; l < saved.size; ++l)
-      if (saved[l].in >= 0) label[pairs.addOrdered(saved[l].in, saved[l].out)] = saved[l].where;
-    for (int l = 0; l < ne; ++l) {
-      GridEdge& g = e[l];
-      g.where = 0;
-      if (!(g.in->where && g.out->where)) continue;
-      if (g.in->where == g.out->where) {
-        g.where = g.in->where;
-      } else if (saved.size) {
-        const int k = pairs.findOrdered(number(g.in), number(g.out));
-        if (k >= 0) g.where = label[k];
-      }
     }
   }
 

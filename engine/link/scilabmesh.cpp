@@ -28,7 +28,9 @@ Grid* Iscilabmesh::build() const {
     cannotCreate();
   }
   th->MakeQuadTree();
-  return convertMesh(std::make_unique<Grid>(), std::move(th), true, 1);
+  auto g = std::make_unique<Grid>();
+  g->vertexLabels = true;  // the host gives labels on vertices only
+  return convertMesh(std::move(g), std::move(th), true, 1);
 }
 
 HostMesh::~HostMesh() {

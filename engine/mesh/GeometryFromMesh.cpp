@@ -12,8 +12,9 @@ namespace zent {
 
 namespace {
 
-// The mesh's Edges become the pairs with one triangle or with two triangles of different labels,
-// in pair order; edgeOfPair maps a pair to its new Edge (-1 when dropped).
+// The mesh's Edges become the pairs with one triangle, with two triangles of different labels, or
+// given as Edges before (interior borders), in pair order; edgeOfPair maps a pair to its new Edge (-1
+// when dropped).
 void RebuildEdges(Triangles& th, const SetOfEdges4& pairs, const std::vector<int32_t>& st,
                   std::vector<int32_t>& edgeOfPair) {
   const int32_t npairs = pairs.nb();
@@ -27,7 +28,7 @@ void RebuildEdges(Triangles& th, const SetOfEdges4& pairs, const std::vector<int
     } else {
       const int32_t s = firstSide(k);
       const Triangle& t = th.triangles[s / 3];
-      if (t.label != t.adj[s % 3]->label) {
+      if (t.label != t.adj[s % 3]->label || k < th.nbe) {
         edgeOfPair[k] = count++;
         ++internal;
       }

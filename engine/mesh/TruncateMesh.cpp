@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "lang/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"
+#include "mesh/SetOfEdges.h"
 #include "mesh/ZentVelmora.h"
 
 namespace zent {
@@ -13,6 +15,44 @@ namespace {
 void truncCheck(bool ok, const char* expression, int line = __builtin_LINE()) {
   if (!ok) [[unlikely]]
     raiseAssert(expression, "ZentVelmora", line);
+}
+
+// The Edges of the truncated mesh th: the kept sides of Tho's Edges with their labels, and the sides
+// towards a removed triangle, which become boundary, with the label of their kept triangle.
+void SetTruncatedEdges(const Triangles& Tho, const std::vector<int32_t>& t2sd, const int* keep, const int* label,
+                       const std::vector<int32_t>& renumber, Triangles& th) {
+  SetOfEdges4 given(std::max(Tho.nbe, 1), std::max(Tho.nbv, 1));
+  for (int32_t i = 0; i < Tho.nbe; ++i) given.addOrdered(Tho.Number(Tho.edges[i].v[0]), Tho.Number(Tho.edges[i].v[1]));
+  struct Made {
+    int32_t a, b, ref;
+  };
+  std::vector<Made> made;
+  SetOfEdges4 seen(std::max(3 * th.nbt, 1), std::max(th.nbv, 1));
+  for (int32_t i = 0; i < Tho.nbt; ++i) {
+    if (t2sd[i] < 0 || !keep[i]) continue;
+    const Triangle& t = Tho.triangles[i];
+    for (int j = 0; j < 3; ++j) {
+      const Vertex* a = t.v[VerticesOfTriangularEdge[j][0]];
+      const Vertex* b = t.v[VerticesOfTriangularEdge[j][1]];
+      const Triangle* n = t.adj[j];
+      const bool cut = n && t2sd[Tho.Number(n)] >= 0 && !keep[Tho.Number(n)];
+      const int32_t g = given.findOrdered(Tho.Number(a), Tho.Number(b));
+      if (!cut && g < 0) continue;
+      const Edge* original = g >= 0 ? &Tho.edges[g] : nullptr;
+      const int32_t ra = renumber[Tho.Number(original ? original->v[0] : a)];
+      const int32_t rb = renumber[Tho.Number(original ? original->v[1] : b)];
+      if (seen.addOrdered(ra, rb) != int32_t(made.size())) continue;  // the other side of a kept Edge
+      made.push_back({ra, rb, cut ? label[i] : original->ref});
+    }
+  }
+  if (made.empty()) return;
+  th.nbe = int32_t(made.size());
+  th.edges = new Edge[made.size()];
+  for (std::size_t k = 0; k < made.size(); ++k) {
+    th.edges[k].v[0] = th.vertices + made[k].a;
+    th.edges[k].v[1] = th.vertices + made[k].b;
+    th.edges[k].ref = made[k].ref;
+  }
 }
 
 }  // namespace
@@ -73,6 +113,7 @@ std::unique_ptr<Triangles> TruncateMesh(const Triangles& Tho, const int* keep, c
     t.label = Tho.subdomains[t2sd[i]].ref;
   }
   truncCheck(th->nbt == kept, "kt==nbt");
+  SetTruncatedEdges(Tho, t2sd, keep, label, renumber, *th);
 
   th->ConsGeometry(DefaultMaximalAngleOfCorner);
   th->Gh->Complete();

@@ -52,11 +52,15 @@ void ConvertToGrid(Grid& grid, Triangles& Th) {
   for (int k = 0; k < nt; ++k)
     for (int i = 0; i < 3; ++i) {
       const int a = side(k, i, 0), b = side(k, i, 1);
-      GridEdge& e = grid.e[edge4.addOrdered(a, b)];
-      e.in = &grid.v[std::min(a, b)];
-      e.out = &grid.v[std::max(a, b)];
+      const int u = edge4.addOrdered(a, b);
+      GridEdge& e = grid.e[u];
+      // A mesh Edge keeps its direction, which orients the normal of an interior border.
+      const int given = u < Th.nbe ? Th.Number(Th.edges[u].v[0]) : -1;
+      const int from = given == a || given == b ? given : std::min(a, b);
+      e.in = &grid.v[from];
+      e.out = &grid.v[from == a ? b : a];
       grid.t[k].e[i] = &e;
-      if (a < b) {
+      if (a == from) {
         bridgeCheck(!e.left, "!e[k].left");
         e.left = &grid.t[k];
       } else {

@@ -29,14 +29,15 @@ bool EndsWith(const char* name, const char* ending) {
 
 }  // namespace
 
-std::unique_ptr<Triangles> ReadMeshFile(const char* name, double cutoff) {
+std::unique_ptr<Triangles> ReadMeshFile(const char* name, double cutoff, bool* edgesGiven) {
   auto th = std::make_unique<Triangles>(0, nullptr, name);
   th->onDisk = 1;
   MeshInput in(name);
+  bool edges = false;
   if (in.IsString("MeshVersionFormatted")) {
     int version = 0;
     in >> version;
-    ReadMesh(*th, in, version, cutoff);
+    edges = ReadMesh(*th, in, version, cutoff);
   } else {
     const Format* format = nullptr;
     for (const Format& f : formats)
@@ -46,6 +47,7 @@ std::unique_ptr<Triangles> ReadMeshFile(const char* name, double cutoff) {
       raiseMeshFatal(2);
     }
     format->read(*th, in);
+    edges = th->nbe > 0;
     th->ConsGeometry(cutoff);
     th->Gh->Complete();
   }
@@ -53,6 +55,7 @@ std::unique_ptr<Triangles> ReadMeshFile(const char* name, double cutoff) {
   fileCheck(in, th->nbv > 0 && th->nbt > 0, "vertices and triangles given");
   th->SetInCoor();
   th->FillHoleInMesh();
+  if (edgesGiven) *edgesGiven = edges;
   return th;
 }
 

@@ -259,7 +259,7 @@ void KeywordMeshReader::subDomains() {
 
 }  // namespace
 
-void ReadMesh(Triangles& th, MeshInput& in, int version, double cutoff) {
+bool ReadMesh(Triangles& th, MeshInput& in, int version, double cutoff) {
   if (verbosity > 1) std::printf(" -- ReadMesh %s Version = %d\n", th.name.c_str(), version);
   KeywordMeshReader reader(th, in);
   bool skipping = false;
@@ -278,6 +278,7 @@ void ReadMesh(Triangles& th, MeshInput& in, int version, double cutoff) {
     }
     in.skipSpace();
   }
+  const bool edgesGiven = th.nbe > 0;
   if (!reader.geometryGiven()) {
     if (verbosity)
       std::printf(" ## Warning: Mesh without geometry we construct a geometry (theta =%g degres )\n",
@@ -289,6 +290,7 @@ void ReadMesh(Triangles& th, MeshInput& in, int version, double cutoff) {
     th.ConsGeometry(cutoff);
     th.Gh->Complete();
   }
+  return edgesGiven;
 }
 
 }  // namespace zent

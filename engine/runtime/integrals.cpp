@@ -41,7 +41,8 @@ float Eintegral::eval() const {
   return overTriangles(s, first, last);
 }
 
-// Midpoint rule on every side whose label is listed; a side counts once however many items match.
+// Midpoint rule on every edge whose label is listed, seen from its owner triangle: an edge counts once
+// however many items match, and an interior border has the normal on the left of its direction.
 float Eintegral::alongBoundary(Grid& s, int first, int last) const {
   Analyser& a = *program;
   float result = 0;
@@ -49,7 +50,7 @@ float Eintegral::alongBoundary(Grid& s, int first, int last) const {
     const GridTriangle& t = s.t[k];
     for (int j = 0; j < 3; ++j) {
       const GridEdge& e = *t.e[j];
-      if (!anyMatches(refs, e.where)) continue;
+      if (e.owner() != &t || !anyMatches(refs, e.where)) continue;
       const int ia = (j + 1) % 3, ib = (j + 2) % 3;
       const GridVertex& va = *t.v[ia];
       const GridVertex& vb = *t.v[ib];

@@ -19,6 +19,7 @@ namespace {
 // The current point's triangle in the active mesh and its barycentric coordinates there, from the
 // grid's coordinates and area.
 struct Located {
+  const Grid* g;
   const GridTriangle* t;
   float lambda[3];
 };
@@ -31,7 +32,7 @@ Located locateCurrentPoint(const Analyser& a) {
   int inside = 0;
   const int kt = zent::LocateForInterpolation(g->Th, x, y, w, inside);
   if (kt < 0 || kt >= g->nt) raiseAssert("kt>=0 && kt < g.nt", "analyse", __LINE__);
-  Located l{&g->t[kt], {}};
+  Located l{g, &g->t[kt], {}};
   const GridTriangle& t = *l.t;
   for (int i = 0; i < 3; ++i) {
     const GridVertex& p = *t.v[(i + 1) % 3];
@@ -51,12 +52,24 @@ Located locateCurrentPoint(const Analyser& a) {
   return l;
 }
 
-// The current vertex of an assembly loop, or null outside one.
-const GridVertex* loopVertex(const Analyser& a) {
-  if (!a.onTriangle || a.vertex < 0) return nullptr;
+// The current vertex of an assembly loop and its grid, or a null grid outside one.
+struct LoopVertex {
+  const Grid* g;
+  int i;
+};
+
+LoopVertex loopVertex(const Analyser& a) {
+  if (!a.onTriangle || a.vertex < 0) return {nullptr, -1};
   const Grid* g = a.grid ? a.grid : a.activeMesh;
   if (!g || a.vertex >= g->nv) throw ErrorExec(Chaine(" The current vertex is not in the active mesh"));
-  return &g->v[a.vertex];
+  return {g, a.vertex};
+}
+
+// Whether a vertex has a label that some item of the list gives.
+bool listed(const RefItem* refs, const Grid& g, int i) {
+  for (int label : g.labelsOf(i))
+    if (anyMatches(refs, label)) return true;
+  return false;
 }
 
 }  // namespace
@@ -91,11 +104,11 @@ EHeavyside::EHeavyside(const RefItem* refs, Analyser* program) : Expr(refs->heig
 float EHeavyside::eval() const {
   const Analyser& a = *program;
   const int d = refs->value();
-  if (const GridVertex* v = loopVertex(a)) return v->where == d ? 1.f : 0.f;
+  if (const LoopVertex v = loopVertex(a); v.g) return v.g->hasLabel(v.i, d) ? 1.f : 0.f;
   const Located l = locateCurrentPoint(a);
   float s = 0;
   for (int i = 0; i < 3; ++i)
-    if (l.t->v[i]->where == d) s += l.lambda[i];
+    if (l.g->hasLabel(l.g->number(l.t->v[i]), d)) s += l.lambda[i];
   return float(int(s + 0.5f));
 }
 
@@ -112,8 +125,8 @@ Epenalty::Epenalty(const Expr* left, const Expr* right, const Expr* coefficient,
 
 float Epenalty::eval() const {
   const Analyser& a = *program;
-  if (const GridVertex* v = loopVertex(a)) {
-    if (!anyMatches(refs, v->where)) return 0;
+  if (const LoopVertex v = loopVertex(a); v.g) {
+    if (!listed(refs, *v.g, v.i)) return 0;
     const float p = coefficient->eval();
     const float l = left->eval();
     const float r = right->eval();
@@ -124,7 +137,7 @@ float Epenalty::eval() const {
   for (const RefItem* r = refs; !r->isMesh(); r = r->next) {
     const int label = r->value();
     for (int i = 0; i < 3; ++i)
-      if (l.t->v[i]->where == label) s += l.lambda[i];
+      if (l.g->hasLabel(l.g->number(l.t->v[i]), label)) s += l.lambda[i];
   }
   return float(int(s + 0.5f));
 }

@@ -70,7 +70,9 @@ Grid* Ireadmesh::build() const {
   // Opened here first so that a missing file is reported by its name.
   openInputFile(name);
   auto g = std::make_unique<Grid>();
-  std::unique_ptr<zent::Triangles> th = zent::ReadMeshFile(name.c_str(), -1);
+  bool edgesGiven = false;
+  std::unique_ptr<zent::Triangles> th = zent::ReadMeshFile(name.c_str(), -1, &edgesGiven);
+  g->vertexLabels = !edgesGiven;
   // Not convertMesh: the flag is evaluated between the conversion and the renumbering.
   setBoundingBoxMetric(*th);
   zent::ConvertToGrid(*g, *th);

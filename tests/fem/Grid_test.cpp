@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <sstream>
 
 #include "GridFixtures.h"
@@ -30,7 +32,8 @@ TEST(Grid, OneTriangleHasThreeBoundaryEdgesAndAFullProfile) {
   for (int l = 0; l < 3; ++l) {
     EXPECT_EQ(g->e[l].left, &g->t[0]);
     EXPECT_EQ(g->e[l].right, nullptr);
-    EXPECT_EQ(g->e[l].where, 1);
+    EXPECT_TRUE(g->e[l].boundary());
+    EXPECT_EQ(g->e[l].where, 0);  // labels come with edges, not from the vertices
   }
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(g->v[i].nmate, 2);
@@ -55,14 +58,15 @@ TEST(Grid, SplitSquareDiagonalLabel) {
     std::vector<int> where;
     std::vector<std::array<int, 3>> handedIn;  // in, out, label of edges present before prepare
     int diagonal;
-    int side12;  // label of the boundary side from 1 to 2
+    int diagonalIn;  // the diagonal's in vertex: that of its handed-in edge when it is labelled
+    int side12;      // label of the boundary side from 1 to 2
   };
   const std::vector<Case> cases = {
-      {"same labels", {2, 2, 2, 2}, {}, 2, 2},
-      {"an interior end", {0, 1, 1, 1}, {{0, 2, 5}}, 0, 1},
-      {"different labels, no matching edge", {1, 2, 3, 2}, {{0, 1, 7}}, 0, 0},
-      {"different labels, matching edge", {1, 2, 3, 2}, {{2, 0, 7}}, 7, 0},
-      {"last matching edge wins", {1, 2, 3, 2}, {{0, 2, 5}, {2, 1, 6}, {2, 0, 7}}, 7, 6},
+      {"vertex labels alone label no edge", {2, 2, 2, 2}, {}, 0, 2, 0},
+      {"an interior border keeps its direction", {0, 1, 1, 1}, {{0, 2, 5}}, 5, 0, 0},
+      {"different labels, no matching edge", {1, 2, 3, 2}, {{0, 1, 7}}, 0, 2, 0},
+      {"different labels, matching edge", {1, 2, 3, 2}, {{2, 0, 7}}, 7, 2, 0},
+      {"last matching edge wins", {1, 2, 3, 2}, {{0, 2, 5}, {2, 1, 6}, {2, 0, 7}}, 7, 2, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,9 +83,12 @@ TEST(Grid, SplitSquareDiagonalLabel) {
     ASSERT_EQ(g->ne, 5);
     GridEdge* d = EdgeBetween(*g, 0, 2);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->left, &g->t[0]);
-    EXPECT_EQ(d->right, &g->t[1]);
+    EXPECT_EQ(g->number(d->in), c.diagonalIn);
+    // t[0] = (0, 1, 2) runs from 2 to 0.
+    EXPECT_EQ(d->left, &g->t[c.diagonalIn == 2 ? 0 : 1]);
+    EXPECT_EQ(d->right, &g->t[c.diagonalIn == 2 ? 1 : 0]);
     EXPECT_EQ(d->where, c.diagonal);
+    EXPECT_EQ(d->boundary(), c.diagonal != 0);
     for (int l = 0; l < 5; ++l)
       if (&g->e[l] != d) {
         EXPECT_EQ(g->e[l].right, nullptr);
@@ -91,15 +98,61 @@ TEST(Grid, SplitSquareDiagonalLabel) {
   }
 }
 
-TEST(Grid, NormalsSumScaledLeftNormalsOfBoundaryEdges) {
-  // Bottom vertices on the boundary, the top one inside: two edges of length 2 along +x.
+TEST(Grid, VerticesTakeTheLabelsOfTheirEdges) {
+  // Square split by the diagonal 0-2, bottom 0-1 labelled 1, right 1-2 labelled 2, diagonal 5; the
+  // top and left sides carry no label; vertex 3 has its own label 9 only.
+  const std::vector<std::array<int, 3>> handedIn = {{0, 1, 1}, {1, 2, 2}, {0, 2, 5}};
+  struct Case {
+    bool vertexLabels;
+    std::vector<std::vector<int>> labels;
+    std::vector<int> where;
+  };
+  const Case cases[] = {
+      {false, {{1, 5}, {1, 2}, {2, 5}, {9}}, {1, 1, 2, 9}},
+      {true, {{4}, {1}, {2}, {9}}, {4, 1, 2, 9}},  // a source with vertex labels only keeps them
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vertexLabels);
+    auto g = MakeGrid(kSquare, {4, 1, 2, 9}, kSplit);
+    g->vertexLabels = c.vertexLabels;
+    g->ne = 3;
+    g->e = A<GridEdge>(3);
+    for (int l = 0; l < 3; ++l) g->e[l] = GridEdge{&g->v[handedIn[l][0]], &g->v[handedIn[l][1]], nullptr, nullptr, handedIn[l][2], 0};
+    g->prepare(0);
+    for (int i = 0; i < 4; ++i) {
+      const std::span<const int> l = g->labelsOf(i);
+      EXPECT_EQ(std::vector<int>(l.begin(), l.end()), c.labels[i]) << i;
+      EXPECT_EQ(g->v[i].where, c.where[i]) << i;
+      for (int label : {1, 2, 4, 5, 9})
+        EXPECT_EQ(g->hasLabel(i, label), std::count(c.labels[i].begin(), c.labels[i].end(), label) == 1);
+    }
+  }
+}
+
+TEST(Grid, NormalsSumScaledInwardNormalsOfBoundaryEdges) {
+  // Two triangles on the x axis under (2, 2): four boundary sides, two of length 2 along +x and two
+  // of length 2 sqrt 2; each side adds its inward normal of length 2 at both ends.
   auto g = MakeGrid({{0, 0}, {2, 0}, {4, 0}, {2, 2}}, {1, 1, 1, 0}, {{0, 1, 3}, {1, 2, 3}});
   g->prepare(0);
   ExpectPrepared(*g);
-  const float expected[4][2] = {{0, 2}, {0, 4}, {0, 2}, {0, 0}};
+  const float r = std::sqrt(2.0f);
+  const float expected[4][2] = {{r, 2 - r}, {0, 4}, {-r, 2 - r}, {0, -2 * r}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_FLOAT_EQ(g->normal[i].x, expected[i][0]) << i;
     EXPECT_FLOAT_EQ(g->normal[i].y, expected[i][1]) << i;
+  }
+  // An interior border adds its left normal: the diagonal 0 -> 2 of the unit square, length sqrt 2.
+  auto s = MakeGrid(kSquare, {0, 0, 0, 0}, kSplit);
+  s->ne = 1;
+  s->e = A<GridEdge>(1);
+  s->e[0] = GridEdge{&s->v[0], &s->v[2], nullptr, nullptr, 3, 0};
+  s->prepare(0);
+  // Sides of length 1 add 2 times their unit inward normal; the diagonal adds (-1, 1) / (sqrt 2 / 2).
+  const float d = 2 / r;
+  const float square[4][2] = {{2 - d, 2 + d}, {-2, 2}, {-2 - d, -2 + d}, {2, -2}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(s->normal[i].x, square[i][0]) << i;
+    EXPECT_FLOAT_EQ(s->normal[i].y, square[i][1]) << i;
   }
 }
 

@@ -64,7 +64,13 @@ TEST(ZentVelmora, LatticeKeepsTrianglesEdgeLabelsAndOrientation) {
       const GridEdge& e = *t.e[i];
       const GridVertex* a = t.v[(i + 1) % 3];
       const GridVertex* b = t.v[(i + 2) % 3];
-      EXPECT_LT(g.number(e.in), g.number(e.out));
+      // A mesh Edge keeps its direction; other sides run from the smaller vertex number.
+      const Edge* given = nullptr;
+      for (int m = 0; m < th.nbe; ++m)
+        if (std::minmax(th.Number(th.edges[m].v[0]), th.Number(th.edges[m].v[1])) ==
+            std::minmax(g.number(e.in), g.number(e.out)))
+          given = &th.edges[m];
+      EXPECT_EQ(g.number(e.in), given ? th.Number(given->v[0]) : std::min(g.number(e.in), g.number(e.out)));
       EXPECT_TRUE((e.in == a && e.out == b && e.left == &t) || (e.in == b && e.out == a && e.right == &t));
     }
   }

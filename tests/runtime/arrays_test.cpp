@@ -104,8 +104,9 @@ TEST_F(Arrays, IndicatorAndPenaltyAtTheVertexOfAnAssembly) {
   for (int i = 0; i < g.nv; ++i) {
     const GridVertex& p = g.v[i];
     a.SetPoint(1, p.x, p.y, p.where, nullptr, i, -1, -1);
-    const bool listed = p.where == 1 || p.where == 3;
-    EXPECT_EQ(id->eval(), p.where == 1 ? 1.f : 0.f) << i;
+    // The corners belong to both of their sides.
+    const bool bottom = p.y == 0, top = p.y == 4, listed = bottom || top;
+    EXPECT_EQ(id->eval(), bottom ? 1.f : 0.f) << i;
     EXPECT_EQ(penalty->eval(), listed ? (p.x - 3) * 2 * 100000 : 0.f) << i;
   }
 }
