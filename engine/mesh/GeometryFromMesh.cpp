@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <vector>
 
@@ -77,9 +78,11 @@ void LinkEdges(Triangles& th) {
     }
 }
 
-// Floods of neighbours with equal labels; the head of each is its first triangle with a side on the
-// boundary or towards another label, and that side is remembered.
-void FindLabelRegions(Triangles& th, std::vector<int>& headSide) {
+// Floods of neighbours with equal labels across sides that are no Edge (an interior border splits
+// a region); the head of each is its first triangle with a side on an Edge, and that side is
+// remembered.
+void FindLabelRegions(Triangles& th, const std::function<bool(const Triangle&, int)>& onEdge,
+                      std::vector<int>& headSide) {
   AssertFail(th.NbSubDomains != 0, "!NbSubDomains", __FILE__, __LINE__);
   std::vector<int32_t> region(th.nbt, -1), stack;
   std::vector<int32_t> size;
@@ -93,8 +96,8 @@ void FindLabelRegions(Triangles& th, std::vector<int>& headSide) {
       const Triangle& t = th.triangles[stack.back()];
       stack.pop_back();
       ++size[r];
-      for (const Triangle* u : t.adj)
-        if (u && region[th.Number(u)] < 0 && u->label == t.label) {
+      for (int j = 0; j < 3; ++j)
+        if (const Triangle* u = t.adj[j]; u && region[th.Number(u)] < 0 && u->label == t.label && !onEdge(t, j)) {
           region[th.Number(u)] = r;
           stack.push_back(th.Number(u));
         }
@@ -111,7 +114,7 @@ void FindLabelRegions(Triangles& th, std::vector<int>& headSide) {
     const int32_t r = region[i];
     if (headSide[r] >= 0) continue;
     for (int j = 0; j < 3; ++j)
-      if (!t.adj[j] || t.adj[j]->label != t.label) {
+      if (onEdge(t, j)) {
         headSide[r] = j;
         th.subdomains[r].head = &t;
         th.subdomains[r].ref = t.label;
@@ -147,7 +150,14 @@ void Triangles::ConsGeometry(double cutoff) {
   RebuildEdges(*this, pairs, st, edgeOfPair);
   LinkEdges(*this);
   std::vector<int> headSide;
-  FindLabelRegions(*this, headSide);
+  FindLabelRegions(
+      *this,
+      [&](const Triangle& t, int j) {
+        const int32_t p = pairs.findOrdered(Number(t.v[VerticesOfTriangularEdge[j][0]]),
+                                            Number(t.v[VerticesOfTriangularEdge[j][1]]));
+        return p >= 0 && edgeOfPair[p] >= 0;
+      },
+      headSide);
 
   // Geometric vertices: the mesh vertices that end an Edge, in vertex order.
   std::vector<int32_t> geomVertex(nbv, -1);

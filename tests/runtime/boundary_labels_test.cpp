@@ -206,6 +206,11 @@ TEST(BoundaryLabels, TruncationLabelsItsCutAndKeepsTheOldSides) {
   s.run(MixedSolve("a, d", {"9", kRight}, {"c2", kTop}));
   EXPECT_LT(MaxError(s, "u", Exact), 4e-3);
   EXPECT_NEAR(ValueAt(s, "u", 0, 1), Exact(0, 1), 1e-5);
+  // A kept interior border stays one, and still splits nothing off.
+  s.run("mesh most = th(x < 0.8, 9);");
+  ExpectIntegrals(s, {{"int(most, m)(1)", 1}, {"int(most, m)(nrmlx)", -1}, {"int(most, d)(1)", 1}}, 1e-5);
+  ASSERT_EQ(s.error("number beyond = int(most)(1) - int(left)(1);"), "");
+  EXPECT_GT(s.value("beyond"), 0.25);
 
   // A cut across the triangles: the sides between kept and removed triangles, found here from the
   // triangle centroids, are the cut; no other edge is labelled 9.
@@ -260,4 +265,32 @@ TEST(BoundaryLabels, StripWithVertexLabelsOnly) {
   EXPECT_LT(MaxError(s, "w", [](double, double) { return 1; }), 1e-4);
   s.run("solve(w) { pde(w) -laplace(w) = 0; on(1) w = x; };");
   EXPECT_LT(MaxError(s, "w", [](double x, double) { return x; }), 1e-5);
+}
+
+TEST(BoundaryLabels, StripWithAnInteriorBorderFromTheFile) {
+  // Edge labels only (vertex labels 0); the file's edge x = 0.5, labelled 5, runs upwards.
+  Session s;
+  s.run("mesh th = readmesh(\"" + Data("strip_border.mesh") + "\");");
+  ExpectIntegrals(s,
+                  {{"int(1, 2, 3, 4)(1)", 2.2},
+                   {"int(5)(1)", 0.1},
+                   {"int(5)(nrmlx)", -0.1},
+                   {"int(1, 5)(1)", 1.1},
+                   {"int(2)(y)", 0.005}},
+                  1e-6);
+  ExpectVertexLabels(GridOf(s, "th"), [](float x, float y) {
+    std::set<int> l;
+    if (y == 0) l.insert(1);
+    if (x == 1) l.insert(2);
+    if (y == 0.1f) l.insert(3);
+    if (x == 0) l.insert(4);
+    if (x == 0.5f) l.insert(5);
+    return l;
+  });
+  // u = x: Dirichlet at both ends, and on the border too, Neumann 0 on the long sides; P1 holds it.
+  for (const char* dirichlet : {"2, 4", "2, 4, 5"}) {
+    SCOPED_TRACE(dirichlet);
+    s.run(std::string("solve(u) { pde(u) -laplace(u) = 0; on(") + dirichlet + ") u = x; on(1, 3) dnu(u) = 0; };");
+    EXPECT_LT(MaxError(s, "u", [](double x, double) { return x; }), 1e-5);
+  }
 }

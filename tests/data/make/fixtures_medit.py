@@ -5,8 +5,12 @@ counter-clockwise, boundary edges labelled by side (1 y=0, 2 x=2, 3 y=1, 4 x=1, 
 vertex labels 0.
 strip.mesh: [0,1]x[0,0.1] cut into 10x2 squares split along alternating diagonals, no edges, every
 vertex labelled 1.
+strip_border.mesh: the same triangles, vertex labels 0, edges labelled 1 (y=0), 2 (x=1), 3 (y=0.1),
+4 (x=0) and the interior border x=0.5 labelled 5, running upwards.
 
     g++ -std=c++17 lshape_cgal.cpp -lgmp -lmpfr -o lshape && ./lshape | /usr/bin/python3 fixtures_medit.py
+
+(see ../README.md)
 """
 import sys
 from collections import Counter
@@ -43,15 +47,24 @@ def lshape(lines):
 
 def strip():
     nx, ny = 10, 2
+    at = lambda i, j: j * (nx + 1) + i
     pts = np.array([[i / nx, 0.1 * j / ny] for j in range(ny + 1) for i in range(nx + 1)])
     tri = []
     for j in range(ny):
         for i in range(nx):
-            a, b, c, d = j * (nx + 1) + i, j * (nx + 1) + i + 1, (j + 1) * (nx + 1) + i + 1, (j + 1) * (nx + 1) + i
+            a, b, c, d = at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)
             tri += [[a, b, c], [a, c, d]] if (i + j) % 2 == 0 else [[a, b, d], [b, c, d]]
-    meshio.write("strip.mesh", meshio.Mesh(pts, [("triangle", np.array(tri))],
+    tri = np.array(tri)
+    meshio.write("strip.mesh", meshio.Mesh(pts, [("triangle", tri)],
                  point_data={"medit:ref": np.ones(len(pts), dtype=int)},
                  cell_data={"medit:ref": [np.zeros(len(tri), dtype=int)]}))
+    edges = [(at(i, 0), at(i + 1, 0), 1) for i in range(nx)] + [(at(nx, j), at(nx, j + 1), 2) for j in range(ny)]
+    edges += [(at(i + 1, ny), at(i, ny), 3) for i in range(nx)] + [(at(0, j + 1), at(0, j), 4) for j in range(ny)]
+    edges += [(at(nx // 2, j), at(nx // 2, j + 1), 5) for j in range(ny)]
+    edges = np.array(edges)
+    meshio.write("strip_border.mesh", meshio.Mesh(pts, [("triangle", tri), ("line", edges[:, :2])],
+                 point_data={"medit:ref": np.zeros(len(pts), dtype=int)},
+                 cell_data={"medit:ref": [np.zeros(len(tri), dtype=int), edges[:, 2]]}))
 
 
 lshape(sys.stdin.read().splitlines())
