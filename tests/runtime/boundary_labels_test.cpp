@@ -1,5 +1,6 @@
 // Boundary edges and their labels on generated, truncated and read meshes: exact integrals along
-// labelled edges and solves with mixed conditions whose exact solution is known.
+// labelled edges and solves with mixed conditions whose exact solution is known. The read meshes
+// were made by CGAL and meshio: tests/support/meshers says how.
 #include <algorithm>
 #include <cmath>
 #include <functional>

@@ -10,7 +10,7 @@ strip_border.mesh: the same triangles, vertex labels 0, edges labelled 1 (y=0), 
 
     g++ -std=c++17 lshape_cgal.cpp -lgmp -lmpfr -o lshape && ./lshape | /usr/bin/python3 fixtures_medit.py
 
-(see ../README.md)
+(see README.md)
 """
 import sys
 from collections import Counter
