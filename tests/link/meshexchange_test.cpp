@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,38 @@ TEST_F(MeshExchange, UpdateMovesTheCoordinateBorderAndReusesTheExpression) {
   EXPECT_NEAR(lowestY(*analyser().activeMesh), -0.5, 1e-5);
 }
 
+TEST_F(MeshExchange, HandedInSidesOfASquareShareTheirCorners) {
+  // Sides 1 (y = 0), 2 (x = 1), 3 (y = 1), 4 (x = 0), each from 11 points.
+  auto side = [](double x0, double y0, double x1, double y1) {
+    std::vector<double> xy(22);
+    for (int i = 0; i <= 10; ++i) {
+      xy[i] = x0 + (x1 - x0) * i / 10;
+      xy[11 + i] = y0 + (y1 - y0) * i / 10;
+    }
+    return xy;
+  };
+  ASSERT_EQ(coordinateBorder("s1", side(0, 0, 1, 0)), 0) << msg;
+  ASSERT_EQ(coordinateBorder("s2", side(1, 0, 1, 1)), 0) << msg;
+  ASSERT_EQ(coordinateBorder("s3", side(1, 1, 0, 1)), 0) << msg;
+  ASSERT_EQ(coordinateBorder("s4", side(0, 1, 0, 0)), 0) << msg;
+  ASSERT_EQ(build("sq"), 0) << msg;
+  const Grid& g = *analyser().activeMesh;
+  for (int i = 0; i < g.nv; ++i) {
+    const float x = g.v[i].x, y = g.v[i].y;
+    EXPECT_EQ(g.hasLabel(i, 1), y == 0) << x << ", " << y;
+    EXPECT_EQ(g.hasLabel(i, 2), x == 1) << x << ", " << y;
+    EXPECT_EQ(g.hasLabel(i, 3), y == 1) << x << ", " << y;
+    EXPECT_EQ(g.hasLabel(i, 4), x == 0) << x << ", " << y;
+  }
+  // u = x + y: Dirichlet on sides 2 and 3, Neumann on 1, which meets side 2 at (1, 0).
+  ASSERT_EQ(run("solve(u) { pde(u) -laplace(u) = 0; on(2, 3) u = x + y; on(1) dnu(u) = -1; on(4) dnu(u) = -1; };"
+                "number corner = u(1, 0); number perimeter = int(sq, s1)(1) + int(2, 3, 4)(1);"),
+            0)
+      << lastMessage;
+  EXPECT_NEAR(analyser().table.enregistre("corner")->value[0], 1, 1e-5);
+  EXPECT_NEAR(analyser().table.enregistre("perimeter")->value[0], 4, 1e-5);
+}
+
 TEST_F(MeshExchange, HandInsThatAreRefused) {
   struct Case {
     const char* what;
@@ -148,6 +181,11 @@ TEST_F(MeshExchange, AWholeMeshFromArrays) {
   ASSERT_NE(engine::analyser, nullptr);
   EXPECT_EQ(analyser().activeMesh->nv, 4);
   EXPECT_EQ(analyser().activeMesh->nt, 2);
+  // The host gives vertex labels only: every vertex keeps its own.
+  for (int i = 0; i < 4; ++i) {
+    const std::span<const int> labels = analyser().activeMesh->labelsOf(i);
+    EXPECT_EQ(std::vector<int>(labels.begin(), labels.end()), std::vector<int>{1}) << i;
+  }
   EXPECT_EQ(put({1, 1, 2, 5, 3, 4, 1, 1}), 2) << "vertex 5 of 4";
   EXPECT_NE(std::string(msg).find("Create scilab mesh"), std::string::npos) << msg;
 }
