@@ -50,7 +50,8 @@ void Grid::labelVertices() {
     while (f < found.size() && found[f].first == i) vertexLabel_.push_back(found[f++].second);
     if (f == first) {
       if (v[i].where) vertexLabel_.push_back(v[i].where);
-    } else if (std::none_of(found.begin() + first, found.begin() + f, [&](auto q) { return q.second == v[i].where; })) {
+    } else if (std::none_of(found.begin() + first, found.begin() + f,
+                            [&](const std::pair<int, int>& q) { return q.second == v[i].where; })) {
       v[i].where = found[first].second;  // its own label only when it is one of its edges' labels
     }
     vertexLabelStart_[std::size_t(i) + 1] = int(vertexLabel_.size());

@@ -117,7 +117,8 @@ TEST(Grid, VerticesTakeTheLabelsOfTheirEdges) {
     g->vertexLabels = c.vertexLabels;
     g->ne = 3;
     g->e = A<GridEdge>(3);
-    for (int l = 0; l < 3; ++l) g->e[l] = GridEdge{&g->v[handedIn[l][0]], &g->v[handedIn[l][1]], nullptr, nullptr, handedIn[l][2], 0};
+    for (int l = 0; l < 3; ++l)
+      g->e[l] = GridEdge{&g->v[handedIn[l][0]], &g->v[handedIn[l][1]], nullptr, nullptr, handedIn[l][2], 0};
     g->prepare(0);
     for (int i = 0; i < 4; ++i) {
       const std::span<const int> l = g->labelsOf(i);

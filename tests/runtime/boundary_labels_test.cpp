@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "../lang/session.h"
 #include "fem/CTab.h"
 #include "fem/Grid.h"
 #include "lang/iden.h"
-#include "../lang/session.h"
 
 namespace {
 
@@ -20,14 +20,16 @@ namespace {
 std::string Square(int n) {
   const std::string k = std::to_string(n);
   return "border a(t=0,1){x=t;y=0;}; border b(t=0,1){x=1;y=t;}; border c(t=1,0){x=t;y=1;};"
-         "border d(t=1,0){x=0;y=t;}; mesh th = buildmesh(a(" + k + ")+b(" + k + ")+c(" + k + ")+d(" + k + "));";
+         "border d(t=1,0){x=0;y=t;}; mesh th = buildmesh(a(" +
+         k + ")+b(" + k + ")+c(" + k + ")+d(" + k + "));";
 }
 std::string SquareWithMiddle(int n) {
   const std::string k = std::to_string(n), h = std::to_string(n / 2);
   return "border a(t=0,0.5){x=t;y=0;}; border b(t=0,1){x=1;y=t;}; border c(t=1,0.5){x=t;y=1;};"
          "border d(t=1,0){x=0;y=t;}; border m(t=0,1){x=0.5;y=t;};"
          "border a2(t=0.5,1){x=t;y=0;}; border c2(t=0.5,0){x=t;y=1;};"
-         "mesh th = buildmesh(a(" + h + ")+a2(" + h + ")+b(" + k + ")+c(" + h + ")+c2(" + h + ")+d(" + k + ")+m(" + k + "));";
+         "mesh th = buildmesh(a(" +
+         h + ")+a2(" + h + ")+b(" + k + ")+c(" + h + ")+c2(" + h + ")+d(" + k + ")+m(" + k + "));";
 }
 
 // -laplace(u) = -2 for u = cos(x) e^y + x^2: Dirichlet on some sides, Neumann dnu(u) = g on one and
@@ -41,9 +43,13 @@ constexpr const char* kTop = "2*cos(x)*exp(y) + x*x";
 constexpr const char* kBottom = "-cos(x)*exp(y)";
 constexpr const char* kLeft = "sin(x)*exp(y) - 2*x + cos(x)*exp(y) + x*x";
 std::string MixedSolve(const std::string& dirichlet, const Side& neumann, const Side& robin) {
-  return "solve(u) { pde(u) -laplace(u) = -2; on(" + dirichlet + ") u = cos(x)*exp(y) + x*x;"
-         "on(" + neumann.labels + ") dnu(u) = " + neumann.g + ";"
-         "on(" + robin.labels + ") dnu(u) + u = " + robin.g + "; };";
+  return "solve(u) { pde(u) -laplace(u) = -2; on(" + dirichlet +
+         ") u = cos(x)*exp(y) + x*x;"
+         "on(" +
+         neumann.labels + ") dnu(u) = " + neumann.g +
+         ";"
+         "on(" +
+         robin.labels + ") dnu(u) + u = " + robin.g + "; };";
 }
 // On the square: Dirichlet on two sides, each meeting a natural side at one corner.
 struct Mixed {
@@ -137,27 +143,27 @@ TEST(BoundaryLabels, MixedConditionsOnTheSquareConvergeAtRateTwo) {
   // single-precision solver does not limit the error (about 5000 vertices). The maximum error of P1
   // elements goes as h^2 |log h|, whose slope over these sizes is about 1.65.
   for (const Mixed& m : kMixed) {
-  SCOPED_TRACE(m.dirichlet);
-  std::vector<double> logH, logE;
-  for (int n : {8, 12, 16, 24, 32, 48}) {
-    Session s;
-    s.run(Square(n) + MixedSolve(m.dirichlet, m.neumann, m.robin));
-    logH.push_back(std::log(1.0 / n));
-    logE.push_back(std::log(MaxError(s, "u", Exact)));
-  }
-  const double n = double(logH.size());
-  double sh = 0, se = 0, shh = 0, she = 0;
-  for (std::size_t k = 0; k < logH.size(); ++k) {
-    sh += logH[k];
-    se += logE[k];
-    shh += logH[k] * logH[k];
-    she += logH[k] * logE[k];
-  }
-  const double rate = (n * she - sh * se) / (n * shh - sh * sh);
-  RecordProperty(std::string("rate ") + m.dirichlet, std::to_string(rate));
-  EXPECT_GT(rate, 1.6);
-  EXPECT_LT(rate, 2.4);
-  for (std::size_t k = 1; k < logE.size(); ++k) EXPECT_LT(logE[k], logE[k - 1] + 0.1) << k;
+    SCOPED_TRACE(m.dirichlet);
+    std::vector<double> logH, logE;
+    for (int n : {8, 12, 16, 24, 32, 48}) {
+      Session s;
+      s.run(Square(n) + MixedSolve(m.dirichlet, m.neumann, m.robin));
+      logH.push_back(std::log(1.0 / n));
+      logE.push_back(std::log(MaxError(s, "u", Exact)));
+    }
+    const double n = double(logH.size());
+    double sh = 0, se = 0, shh = 0, she = 0;
+    for (std::size_t k = 0; k < logH.size(); ++k) {
+      sh += logH[k];
+      se += logE[k];
+      shh += logH[k] * logH[k];
+      she += logH[k] * logE[k];
+    }
+    const double rate = (n * she - sh * se) / (n * shh - sh * sh);
+    RecordProperty(std::string("rate ") + m.dirichlet, std::to_string(rate));
+    EXPECT_GT(rate, 1.6);
+    EXPECT_LT(rate, 2.4);
+    for (std::size_t k = 1; k < logE.size(); ++k) EXPECT_LT(logE[k], logE[k - 1] + 0.1) << k;
   }
 }
 
@@ -244,9 +250,10 @@ TEST(BoundaryLabels, CgalLShapeWithEdgeLabelsOnly) {
                   1e-5);
   // u = cos(x) e^y is harmonic; Dirichlet on y = 0 and x = 0, Neumann on x = 2 and y = 1,
   // Robin on x = 1 and y = 2 (outer normals +x or +y on all four).
-  s.run("solve(u) { pde(u) -laplace(u) = 0; on(1, 6) u = cos(x)*exp(y);"
-        "on(2, 3) dnu(u) = -sin(x)*exp(y)*(label==2) + cos(x)*exp(y)*(label==3);"
-        "on(4, 5) dnu(u) + u = -sin(x)*exp(y)*(label==4) + cos(x)*exp(y)*(label==5) + cos(x)*exp(y); };");
+  s.run(
+      "solve(u) { pde(u) -laplace(u) = 0; on(1, 6) u = cos(x)*exp(y);"
+      "on(2, 3) dnu(u) = -sin(x)*exp(y)*(label==2) + cos(x)*exp(y)*(label==3);"
+      "on(4, 5) dnu(u) + u = -sin(x)*exp(y)*(label==4) + cos(x)*exp(y)*(label==5) + cos(x)*exp(y); };");
   auto exact = [](double x, double y) { return std::cos(x) * std::exp(y); };
   EXPECT_LT(MaxError(s, "u", exact), 0.06);
   ASSERT_EQ(s.error("femp1 e = u - cos(x)*exp(y); number l2 = sqrt(int(th)(e*e));"), "");

@@ -27,5 +27,6 @@ int main() {
     std::cout << "v " << v->point().x() << ' ' << v->point().y() << '\n';
   }
   for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
-    if (f->is_in_domain()) std::cout << "t " << number[f->vertex(0)] << ' ' << number[f->vertex(1)] << ' ' << number[f->vertex(2)] << '\n';
+    if (f->is_in_domain())
+      std::cout << "t " << number[f->vertex(0)] << ' ' << number[f->vertex(1)] << ' ' << number[f->vertex(2)] << '\n';
 }
