@@ -166,9 +166,21 @@ void BM_Mesh_IntegralDisc(benchmark::State& state) {
   state.counters["triangles"] = discGrid().nt;
 }
 
+// Along the circle: every triangle side is tested against the label list.
+void BM_Mesh_BoundaryIntegralDisc(benchmark::State& state) {
+  makeDisc(int(state.range(0)));
+  for (auto _ : state) {
+    Silence quiet;
+    run("number s = int(th, c)(x*x+y*y);");
+  }
+  state.counters["vertices"] = discGrid().nv;
+  state.counters["edges"] = discGrid().ne;
+}
+
 BENCHMARK(BM_Mesh_BuildmeshDisc)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_RenumberDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_PrepareDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_IntegralDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mesh_BoundaryIntegralDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
