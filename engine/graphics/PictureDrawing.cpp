@@ -21,17 +21,24 @@ constexpr double titleBand = 56;
 constexpr double titleSize = 28;
 constexpr double barGap = 40, barWidth = 36, barTextRoom = 150, barMinHeight = 360;
 constexpr double textSize = 22;
-constexpr double labelSize = 20;
+constexpr double labelSize = 24;
 
 constexpr Rgb black{0, 0, 0};
 constexpr Rgb edgeGrey{0.25, 0.25, 0.25};
 constexpr Rgb cellEdgeGrey{0.2, 0.2, 0.2};
 constexpr Rgb isolineGrey{0.1, 0.1, 0.1};
 constexpr Rgb labelRed{0.6, 0.05, 0.05};
+constexpr Rgb floorGrey{0.45, 0.45, 0.45};
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
-bool showsValues(const Layer& l) { return l.shading != Shading::edges; }
+// The shading a layer gets: its own when it has one value per vertex or per triangle as that asks.
+Shading shadingOf(const Layer& l) {
+  const std::size_t expected = l.shading == Shading::triangles ? l.mesh.triangles.size() / 3 : l.mesh.x.size();
+  return l.values.size() == expected ? l.shading : Shading::edges;
+}
+
+bool showsValues(const Layer& l) { return shadingOf(l) != Shading::edges; }
 
 // The range the picture gives, or else that of its layers' finite values.
 ColorScale scaleOf(const Picture& p) {
@@ -70,15 +77,18 @@ std::string valueText(double v) {
 }  // namespace
 
 PictureDrawing::PictureDrawing(const Picture& p) : picture_(p), scale_(scaleOf(p)) {
+  for (const Layer& l : p.layers)
+    if (shadingOf(l) == Shading::surface) views_.push_back(viewSurface(l.mesh, l.values, scale_));
   double xmin = std::numeric_limits<double>::infinity(), xmax = -xmin, ymin = xmin, ymax = xmax;
-  for (const Layer& l : p.layers) {
-    showsValues_ = showsValues_ || showsValues(l);
-    for (int i = 0; i < l.mesh.vertexCount(); ++i)
-      if (finite(l.mesh.x[i], l.mesh.y[i])) {
-        xmin = std::min(xmin, l.mesh.x[i]);
-        xmax = std::max(xmax, l.mesh.x[i]);
-        ymin = std::min(ymin, l.mesh.y[i]);
-        ymax = std::max(ymax, l.mesh.y[i]);
+  for (std::size_t k = 0; k < p.layers.size(); ++k) {
+    showsValues_ = showsValues_ || showsValues(p.layers[k]);
+    const MeshArrays& m = placed(k);
+    for (int i = 0; i < m.vertexCount(); ++i)
+      if (finite(m.x[i], m.y[i])) {
+        xmin = std::min(xmin, m.x[i]);
+        xmax = std::max(xmax, m.x[i]);
+        ymin = std::min(ymin, m.y[i]);
+        ymax = std::max(ymax, m.y[i]);
       }
   }
   if (!(xmin <= xmax)) return;  // nothing to draw
@@ -95,6 +105,14 @@ PictureDrawing::PictureDrawing(const Picture& p) : picture_(p), scale_(scaleOf(p
   barBottom_ = margin + (content - barHeight_) / 2;
   width_ = std::ceil(2 * margin + drawnWidth_ + (showsValues_ ? barGap + barWidth + barTextRoom : 0));
   height_ = std::ceil(2 * margin + content + (p.title.empty() ? 0 : titleBand));
+}
+
+const MeshArrays& PictureDrawing::placed(std::size_t layer) const {
+  std::size_t view = 0;
+  for (std::size_t k = 0; k < layer; ++k)
+    if (shadingOf(picture_.layers[k]) == Shading::surface) ++view;
+  const Layer& l = picture_.layers[layer];
+  return shadingOf(l) == Shading::surface ? views_[view].mesh : l.mesh;
 }
 
 Point PictureDrawing::toPage(double x, double y) const {
@@ -159,13 +177,27 @@ void PictureDrawing::drawCells(const Layer& l, Canvas& c) const {
   drawEdges(m, c, cellEdgeGrey, 0.6);
 }
 
-void PictureDrawing::drawSurface(const Layer& l, Canvas& c) const { drawBands(l, c); }
+void PictureDrawing::drawSurface(const Layer& l, const SurfaceView& v, Canvas& c) const {
+  drawBoundary(v.mesh, c, floorGrey);
+  for (const int t : v.order) {
+    Point p[3];
+    if (!cornersOf(v.mesh, t, p)) continue;
+    const int* k = &v.mesh.triangles[3 * t];
+    const double mean = (l.values[k[0]] + l.values[k[1]] + l.values[k[2]]) / 3;
+    const Rgb base = std::isfinite(mean) ? ColorScale::color(scale_.band(mean)) : ColorScale::missing();
+    const double lit = 0.45 + 0.55 * v.light[t];
+    const Rgb shaded{base.r * lit, base.g * lit, base.b * lit};
+    c.fill(p, 3, shaded);
+    const Rgb outline{shaded.r * 0.75, shaded.g * 0.75, shaded.b * 0.75};
+    for (int i = 0; i < 3; ++i) c.line(p[i], p[(i + 1) % 3], outline, 0.5);
+  }
+}
 
-void PictureDrawing::drawBoundary(const MeshArrays& m, Canvas& c) const {
+void PictureDrawing::drawBoundary(const MeshArrays& m, Canvas& c, Rgb color) const {
   for (int e = 0; e < m.boundaryCount(); ++e) {
     const int a = m.boundary[2 * e], b = m.boundary[2 * e + 1];
     if (finite(m.x[a], m.y[a]) && finite(m.x[b], m.y[b]))
-      c.line(toPage(m.x[a], m.y[a]), toPage(m.x[b], m.y[b]), black, 4);
+      c.line(toPage(m.x[a], m.y[a]), toPage(m.x[b], m.y[b]), color, 4);
   }
 }
 
@@ -177,6 +209,7 @@ void PictureDrawing::drawLabels(Canvas& c) const {
   };
   std::vector<Point> placed;
   for (const Layer& l : picture_.layers) {
+    if (shadingOf(l) == Shading::surface) continue;  // its boundary lies under the surface
     const MeshArrays& m = l.mesh;
     std::map<int, Run> runs;
     auto ends = [&](int e, Point& a, Point& b) {
@@ -247,15 +280,15 @@ void PictureDrawing::drawScale(Canvas& c) const {
 
 void PictureDrawing::draw(Canvas& c) const {
   if (width_ == 0) return;
+  std::size_t view = 0;
   for (const Layer& l : picture_.layers) {
-    const std::size_t expected = l.shading == Shading::triangles ? l.mesh.triangles.size() / 3 : l.mesh.x.size();
-    switch (l.values.size() == expected ? l.shading : Shading::edges) {
+    switch (shadingOf(l)) {
       case Shading::edges: drawEdges(l.mesh, c, edgeGrey, 1.2); break;
       case Shading::vertices: drawBands(l, c); break;
       case Shading::triangles: drawCells(l, c); break;
-      case Shading::surface: drawSurface(l, c); break;
+      case Shading::surface: drawSurface(l, views_[view++], c); continue;
     }
-    drawBoundary(l.mesh, c);
+    drawBoundary(l.mesh, c, black);
   }
   drawLabels(c);
   if (showsValues_) drawScale(c);

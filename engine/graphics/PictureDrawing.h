@@ -2,11 +2,14 @@
 #include "graphics/Canvas.h"
 #include "graphics/ColorScale.h"
 #include "graphics/Picture.h"
+#include "graphics/SurfaceView.h"
+
+#include <vector>
 
 namespace picture {
 
 // Lays a picture out on a page and draws it: the meshes at one scale keeping their aspect ratio, the
-// title above, the colour scale on the right when a layer shows values.
+// surfaces seen at an angle, the title above, the colour scale on the right when a layer shows values.
 class PictureDrawing {
 public:
   explicit PictureDrawing(const Picture& p);
@@ -21,13 +24,16 @@ private:
   void drawEdges(const MeshArrays& m, Canvas& c, Rgb color, double width) const;
   void drawBands(const Layer& l, Canvas& c) const;
   void drawCells(const Layer& l, Canvas& c) const;
-  void drawSurface(const Layer& l, Canvas& c) const;
-  void drawBoundary(const MeshArrays& m, Canvas& c) const;
+  void drawSurface(const Layer& l, const SurfaceView& v, Canvas& c) const;
+  void drawBoundary(const MeshArrays& m, Canvas& c, Rgb color) const;
+  // The mesh a layer is placed by: its own, or the view of its surface.
+  const MeshArrays& placed(std::size_t layer) const;
   void drawLabels(Canvas& c) const;
   void drawScale(Canvas& c) const;
 
   const Picture& picture_;
   ColorScale scale_;
+  std::vector<SurfaceView> views_;  // one per surface layer, in order
   bool showsValues_ = false;
   double xmin_ = 0, ymin_ = 0, factor_ = 1;  // world to page
   double left_ = 0, bottom_ = 0, drawnWidth_ = 0, drawnHeight_ = 0;

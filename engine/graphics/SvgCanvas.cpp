@@ -7,9 +7,30 @@
 
 namespace picture {
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at the start of text, 0 when it is not one.
+std::size_t utf8Length(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  if (n == 0 || n > text.size()) return 0;
+  for (std::size_t i = 1; i < n; ++i)
+    if ((static_cast<unsigned char>(text[i]) >> 6) != 2) return 0;
+  return n;
+}
+
+}  // namespace
+
 std::string xmlEscaped(std::string_view text) {
   std::string s;
-  for (const char c : text) {
+  while (!text.empty()) {
+    const std::size_t n = utf8Length(text);
+    const char c = text[0];
+    if (n == 0) {
+      s += '?';  // a byte that is not UTF-8 would make the document ill-formed
+      text.remove_prefix(1);
+      continue;
+    }
     switch (c) {
       case '&': s += "&amp;"; break;
       case '<': s += "&lt;"; break;
@@ -17,8 +38,9 @@ std::string xmlEscaped(std::string_view text) {
       case '"': s += "&quot;"; break;
       default:
         // Control characters are not allowed in XML 1.0 text.
-        if (static_cast<unsigned char>(c) >= 32 || c == '\t' || c == '\n') s += c;
+        if (n > 1 || static_cast<unsigned char>(c) >= 32 || c == '\t' || c == '\n') s.append(text.substr(0, n));
     }
+    text.remove_prefix(n);
   }
   return s;
 }
