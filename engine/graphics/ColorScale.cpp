@@ -35,7 +35,8 @@ int ColorScale::band(double v) const {
   if (flat_) return bands / 2;
   const double t = (v - low_) / (high_ - low_) * bands;
   if (!(t > 0)) return 0;
-  return std::min(int(t), bands - 1);
+  if (t >= bands) return bands - 1;
+  return int(t);
 }
 
 Rgb ColorScale::color(int band) {

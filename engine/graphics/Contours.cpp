@@ -31,7 +31,10 @@ int clip(const Corner* in, int n, double level, double sign, Corner* out) {
 
 void bandPieces(const Point (&p)[3], const double (&v)[3], const ColorScale& s, std::vector<BandPiece>& pieces) {
   const int first = s.band(std::min({v[0], v[1], v[2]}));
-  const int last = s.band(std::max({v[0], v[1], v[2]}));
+  const double top = std::max({v[0], v[1], v[2]});
+  int last = s.band(top);
+  // A maximum on a level only touches the band above it.
+  if (last > first && s.level(last) >= top) --last;
   if (first == last) {
     pieces.push_back({first, 3, {p[0], p[1], p[2]}});
     return;

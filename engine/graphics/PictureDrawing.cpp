@@ -156,8 +156,8 @@ void PictureDrawing::drawBands(const Layer& l, Canvas& c) const {
     if (!cornersOf(m, t, p)) continue;
     const int* k = &m.triangles[3 * t];
     const double v[3] = {l.values[k[0]], l.values[k[1]], l.values[k[2]]};
+    if (!(std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]))) continue;
     const double low = std::min({v[0], v[1], v[2]}), high = std::max({v[0], v[1], v[2]});
-    if (!(std::isfinite(low) && std::isfinite(high))) continue;
     for (int level = std::max(scale_.band(low), 1); level <= std::min(scale_.band(high) + 1, ColorScale::bands - 1);
          ++level) {
       Point a, b;
