@@ -12,7 +12,7 @@ class ColorScale {
 public:
   static constexpr int bands = 20;
 
-  // A range that is empty, reversed or not finite gives one band around low.
+  // A range that is empty, reversed or not finite is flat: one band, at low when low is finite.
   ColorScale(double low, double high);
 
   double low() const { return low_; }

@@ -24,7 +24,7 @@ constexpr double textSize = 22;
 constexpr double labelSize = 24;
 
 constexpr Rgb black{0, 0, 0};
-constexpr Rgb edgeGrey{0.25, 0.25, 0.25};
+constexpr Rgb edgeGrey{0.3, 0.3, 0.3};
 constexpr Rgb cellEdgeGrey{0.2, 0.2, 0.2};
 constexpr Rgb isolineGrey{0.1, 0.1, 0.1};
 constexpr Rgb labelRed{0.6, 0.05, 0.05};
@@ -68,7 +68,9 @@ std::vector<std::pair<int, int>> sidesOf(const MeshArrays& m) {
   return sides;
 }
 
-std::string valueText(double v) {
+// A value of the scale; rounding noise around zero, below the scale's span by far, reads 0.
+std::string valueText(double v, double span) {
+  if (std::fabs(v) < 1e-9 * span) v = 0;
   char text[32];
   std::snprintf(text, sizeof text, "%.4g", v == 0 ? 0.0 : v);  // no "-0"
   return text;
@@ -272,7 +274,7 @@ void PictureDrawing::drawScale(Canvas& c) const {
   for (int i = 0; i < 4; ++i) c.line(corners[i], corners[(i + 1) % 4], black, 1.5);
   const auto tick = [&](double y, double value) {
     c.line({x1, y}, {x1 + 8, y}, black, 1.5);
-    c.text({x1 + 14, y - textSize / 3}, valueText(value), textSize, black, Anchor::start);
+    c.text({x1 + 14, y - textSize / 3}, valueText(value, scale_.high() - scale_.low()), textSize, black, Anchor::start);
   };
   if (scale_.flat()) return tick(barBottom_ + barHeight_ / 2, scale_.low());
   for (int k = 0; k <= ColorScale::bands; k += 4) tick(barBottom_ + barHeight_ * k / ColorScale::bands, scale_.level(k));
@@ -283,7 +285,7 @@ void PictureDrawing::draw(Canvas& c) const {
   std::size_t view = 0;
   for (const Layer& l : picture_.layers) {
     switch (shadingOf(l)) {
-      case Shading::edges: drawEdges(l.mesh, c, edgeGrey, 1.2); break;
+      case Shading::edges: drawEdges(l.mesh, c, edgeGrey, 1); break;
       case Shading::vertices: drawBands(l, c); break;
       case Shading::triangles: drawCells(l, c); break;
       case Shading::surface: drawSurface(l, views_[view++], c); continue;

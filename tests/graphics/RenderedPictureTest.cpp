@@ -232,3 +232,25 @@ TEST_F(RenderedPicture, ValuesThatAreNotNumbersAreGreyAndTheRestIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts the page shows, in order: the operands of the show operators.
+std::vector<std::string> shownTexts(const std::string& page) {
+  std::vector<std::string> texts;
+  for (std::size_t i = page.find("\n("); i != std::string::npos; i = page.find("\n(", i + 1)) {
+    const std::size_t end = page.find(") ", i);
+    if (end != std::string::npos) texts.push_back(page.substr(i + 2, end - i - 2));
+  }
+  return texts;
+}
+
+TEST_F(RenderedPicture, ScaleValuesBoundaryLabelsAndTitleAreWritten) {
+  ASSERT_EQ(run(std::string(unitSquare) + squareMesh + "plot(\"values\", 2*x - 1);"), 0) << lastMessage;
+  const std::vector<std::string> texts = shownTexts(folder.read("values.ps"));
+  // The four sides' labels, the scale's values from -1 to 1 every fifth of the range, the title.
+  const std::vector<std::string> expected = {"1", "2", "3", "4", "-1", "-0.6", "-0.2", "0.2", "0.6", "1", "values"};
+  EXPECT_EQ(texts, expected);
+}
+
+}  // namespace
