@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -125,8 +126,13 @@ void finishCurrent() {
   if (!current) return;
   Page page = std::move(*current);
   current.reset();
-  const std::string content = page.svg ? svgPage(page) : postScriptPage(page);
-  std::fwrite(content.data(), 1, content.size(), page.file);
+  try {
+    const std::string content = page.svg ? svgPage(page) : postScriptPage(page);
+    std::fwrite(content.data(), 1, content.size(), page.file);
+  } catch (const std::bad_alloc&) {
+    // Closing runs from destructors too: a picture too large for memory leaves the file empty.
+    std::fprintf(stderr, " Not enough memory to draw the picture\n");
+  }
   std::fclose(page.file);
 }
 

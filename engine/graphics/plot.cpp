@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -34,7 +35,11 @@ public:
   }
   ~PictureFile() {
     if (!open_) return;
-    drawOnPage(std::move(page_));
+    try {
+      drawOnPage(std::move(page_));
+    } catch (const std::bad_alloc&) {
+      // The page is finished with what it holds.
+    }
     closePS();
   }
   PictureFile(const PictureFile&) = delete;

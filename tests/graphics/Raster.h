@@ -2,11 +2,13 @@
 // PostScript pages rendered by Ghostscript, for tests that look at the pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Pixel {
@@ -34,6 +36,46 @@ struct Raster {
     return {p[0], p[1], p[2]};
   }
 };
+
+struct Box {
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive, rows from the top
+  std::size_t pixels = 0;
+  int width() const { return x1 - x0 + 1; }
+  int height() const { return y1 - y0 + 1; }
+};
+
+// The bounding boxes of the 8-connected sets of black pixels, the largest first.
+inline std::vector<Box> blackParts(const Raster& r) {
+  std::vector<char> seen(std::size_t(r.width) * r.height, 0);
+  auto visit = [&](int x, int y) {
+    if (!r.inside(x, y) || seen[std::size_t(y) * r.width + x] || !r.at(x, y).black()) return false;
+    seen[std::size_t(y) * r.width + x] = 1;
+    return true;
+  };
+  std::vector<Box> parts;
+  std::vector<std::pair<int, int>> stack;
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) {
+      if (!visit(x, y)) continue;
+      Box b{x, y, x, y, 0};
+      stack.assign(1, {x, y});
+      while (!stack.empty()) {
+        const auto [px, py] = stack.back();
+        stack.pop_back();
+        ++b.pixels;
+        b.x0 = std::min(b.x0, px);
+        b.y0 = std::min(b.y0, py);
+        b.x1 = std::max(b.x1, px);
+        b.y1 = std::max(b.y1, py);
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            if (visit(px + dx, py + dy)) stack.emplace_back(px + dx, py + dy);
+      }
+      parts.push_back(b);
+    }
+  std::sort(parts.begin(), parts.end(), [](const Box& a, const Box& b) { return a.pixels > b.pixels; });
+  return parts;
+}
 
 // The numbers of the file's %%BoundingBox line, or empty.
 inline std::vector<int> boundingBox(const std::string& file) {

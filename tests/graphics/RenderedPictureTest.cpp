@@ -20,44 +20,10 @@ const char* const unitSquare =
     "border d(t=0,1){x=0;y=1-t;};";
 const char* const squareMesh = "mesh th = buildmesh(a(12)+b(12)+c(12)+d(12));";
 
-struct Box {
-  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive, rows from the top
-  int width() const { return x1 - x0 + 1; }
-  int height() const { return y1 - y0 + 1; }
-};
-
-// The bounding box of the largest 8-connected set of black pixels: the domain's thick outline.
+// The domain's thick outline: the largest set of connected black pixels.
 Box outline(const Raster& r) {
-  std::vector<char> seen(std::size_t(r.width) * r.height, 0);
-  Box best;
-  std::size_t bestCount = 0;
-  std::vector<std::pair<int, int>> stack;
-  for (int y = 0; y < r.height; ++y)
-    for (int x = 0; x < r.width; ++x) {
-      if (seen[std::size_t(y) * r.width + x] || !r.at(x, y).black()) continue;
-      Box b{x, y, x, y};
-      std::size_t count = 0;
-      stack.assign(1, {x, y});
-      seen[std::size_t(y) * r.width + x] = 1;
-      while (!stack.empty()) {
-        const auto [px, py] = stack.back();
-        stack.pop_back();
-        ++count;
-        b = {std::min(b.x0, px), std::min(b.y0, py), std::max(b.x1, px), std::max(b.y1, py)};
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) {
-            const int qx = px + dx, qy = py + dy;
-            if (!r.inside(qx, qy) || seen[std::size_t(qy) * r.width + qx] || !r.at(qx, qy).black()) continue;
-            seen[std::size_t(qy) * r.width + qx] = 1;
-            stack.emplace_back(qx, qy);
-          }
-      }
-      if (count > bestCount) {
-        bestCount = count;
-        best = b;
-      }
-    }
-  return best;
+  const std::vector<Box> parts = blackParts(r);
+  return parts.empty() ? Box{} : parts.front();
 }
 
 bool blackNear(const Raster& r, double x, double y, int reach) {
