@@ -93,9 +93,9 @@ PictureDrawing::PictureDrawing(const Picture& p) : picture_(p), scale_(scaleOf(p
         ymax = std::max(ymax, m.y[i]);
       }
   }
-  if (!(xmin <= xmax)) return;  // nothing to draw
   const double extent = std::max(xmax - xmin, ymax - ymin);
-  factor_ = extent > 0 && std::isfinite(extent) ? drawnSide / extent : 1;
+  if (!(xmin <= xmax) || !std::isfinite(extent)) return;  // nothing that can be drawn
+  factor_ = extent > 0 ? drawnSide / extent : 1;
   xmin_ = xmin;
   ymin_ = ymin;
   drawnWidth_ = (xmax - xmin) * factor_;

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "graphics/Picture.h"
@@ -28,10 +29,7 @@ std::optional<Page> current;
 // The page is drawn at half the size of its units.
 constexpr double pageScale = 0.5;
 
-bool endsWith(const std::string& s, const char* end) {
-  const std::string e = end;
-  return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
-}
+constexpr std::string_view svgEnding = ".svg";
 
 // The 24-character calendar text of t in local time ("Wed Jun 30 21:49:08 1993"), whatever the locale.
 void calendarText(std::time_t t, char (&text)[32]) {
@@ -150,7 +148,7 @@ void openPS(const char* name) {
     std::fflush(stderr);
     return;
   }
-  current = Page{f, now, name && endsWith(name, ".svg"), {}};
+  current = Page{f, now, name && std::string_view(name).ends_with(svgEnding), {}};
 }
 
 void closePS() { finishCurrent(); }
@@ -170,6 +168,11 @@ void drawOnPage(picture::Picture&& p) {
 }
 
 std::string pictureFile(std::string name) {
-  if (!endsWith(name, ".svg")) name += ".ps";
+  if (!name.ends_with(svgEnding)) name += ".ps";
+  return name;
+}
+
+std::string pictureTitle(std::string name) {
+  if (name.size() > svgEnding.size() && name.ends_with(svgEnding)) name.resize(name.size() - svgEnding.size());
   return name;
 }

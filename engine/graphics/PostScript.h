@@ -22,3 +22,5 @@ void drawOnPage(picture::Picture&& p);
 
 // The file a picture name gives: the name itself when it ends in ".svg", else the name and ".ps".
 std::string pictureFile(std::string name);
+// The title a picture name gives: the name without ".svg".
+std::string pictureTitle(std::string name);

@@ -31,7 +31,7 @@ public:
     if (!open_) return;
     const std::string text = buildText(name);
     openPS(pictureFile(text).c_str());
-    page_.title = text.size() > 4 && text.ends_with(".svg") ? text.substr(0, text.size() - 4) : text;
+    page_.title = pictureTitle(text);
   }
   ~PictureFile() {
     if (!open_) return;
