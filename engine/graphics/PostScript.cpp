@@ -1,18 +1,35 @@
 #include "graphics/PostScript.h"
 
 #include <cerrno>
+#include <cmath>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <new>
+#include <optional>
+#include <string_view>
+#include <utility>
 
-#include "graphics/ScreenGraphics.h"
+#include "graphics/Picture.h"
+#include "graphics/PictureDrawing.h"
+#include "graphics/PostScriptCanvas.h"
+#include "graphics/SvgCanvas.h"
 
 namespace {
 
-std::FILE* current = nullptr;
+struct Page {
+  std::FILE* file = nullptr;
+  std::time_t created = 0;
+  bool svg = false;
+  picture::Picture picture;
+};
 
-// The page is drawn at half the screen size.
+std::optional<Page> current;
+
+// The page is drawn at half the size of its units.
 constexpr double pageScale = 0.5;
+
+constexpr std::string_view svgEnding = ".svg";
 
 // The 24-character calendar text of t in local time ("Wed Jun 30 21:49:08 1993"), whatever the locale.
 void calendarText(std::time_t t, char (&text)[32]) {
@@ -26,40 +43,73 @@ void calendarText(std::time_t t, char (&text)[32]) {
 }
 
 // "%f" without the locale's decimal separator.
-void writeFixed(std::FILE* f, double v) {
+void appendFixed(std::string& out, double v) {
   char text[64];
   const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 6);
-  std::fwrite(text, 1, r.ptr - text, f);
+  out.append(text, r.ptr);
 }
 
-void writePrologue(std::FILE* f, std::time_t now) {
-  char date[32];
-  calendarText(now, date);
-  std::fputs("%!\n%%Creator: velmora_engine\n%%Title: Velmora+\n", f);
-  std::fprintf(f, "%%%%CreationDate: %s\n", date);
-  std::fputs("%%Pages: 1\n", f);
-  std::fprintf(f, "%%%%BoundingBox:       0 0 %d %d\n", static_cast<int>(screen::width * pageScale),
-               static_cast<int>(screen::height * pageScale));
-  std::fputs("%%EndComments\n"
-             " /L {newpath moveto lineto stroke} def\n"
-             " /C {setrgbcolor} def\n"
-             " /rec {newpath 4 copy 8 1 roll moveto 3 -1 roll lineto 4 2 roll exch lineto lineto closepath} def\n",
-             f);
-  std::fputc(' ', f);
-  writeFixed(f, pageScale);
-  std::fputc(' ', f);
-  writeFixed(f, pageScale);
-  std::fputs("  scale \n", f);
-  std::fprintf(f, " 0 %d 0 %d rec clip\n", screen::width, screen::height);
-  std::fputs(" /Helvetica findfont 16 scalefont setfont\n /S {moveto show} def\n", f);
+// The prologue for a page of width × height units.
+void appendPrologue(std::string& out, std::time_t created, int width, int height) {
+  char date[32], line[128];
+  calendarText(created, date);
+  out += "%!\n%%Creator: velmora_engine\n%%Title: Velmora+\n%%CreationDate: ";
+  out += date;
+  out += "\n%%Pages: 1\n";
+  std::snprintf(line, sizeof line, "%%%%BoundingBox:       0 0 %d %d\n", static_cast<int>(width * pageScale),
+                static_cast<int>(height * pageScale));
+  out += line;
+  out += "%%EndComments\n"
+         " /L {newpath moveto lineto stroke} def\n"
+         " /C {setrgbcolor} def\n"
+         " /rec {newpath 4 copy 8 1 roll moveto 3 -1 roll lineto 4 2 roll exch lineto lineto closepath} def\n ";
+  appendFixed(out, pageScale);
+  out += ' ';
+  appendFixed(out, pageScale);
+  out += "  scale \n";
+  std::snprintf(line, sizeof line, " 0 %d 0 %d rec clip\n", width, height);
+  out += line;
+  out += " /Helvetica findfont 16 scalefont setfont\n /S {moveto show} def\n";
 }
+
+std::string postScriptPage(const Page& page) {
+  const picture::PictureDrawing drawing(page.picture);
+  std::string out;
+  appendPrologue(out, page.created, int(drawing.width()), int(drawing.height()));
+  if (drawing.width() > 0) {
+    picture::PostScriptCanvas canvas(out);
+    drawing.draw(canvas);
+  }
+  out += "showpage\n";
+  return out;
+}
+
+std::string svgPage(const Page& page) {
+  const picture::PictureDrawing drawing(page.picture);
+  const int w = int(drawing.width()), h = int(drawing.height());
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
+  char size[128];
+  std::snprintf(size, sizeof size, " width=\"%dpt\" height=\"%dpt\" viewBox=\"0 0 %d %d\"", int(w * pageScale),
+                int(h * pageScale), w, h);
+  out += size;
+  out += " font-family=\"Helvetica, Arial, sans-serif\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+  out += "<title>" + picture::xmlEscaped(page.picture.title.empty() ? "Velmora+" : page.picture.title) + "</title>\n";
+  out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+  picture::SvgCanvas canvas(out, h);
+  drawing.draw(canvas);
+  out += "</svg>\n";
+  return out;
+}
+
+// Creates the file; exclusive refuses a file that exists already.
+std::FILE* createFile(const char* name, bool exclusive) { return std::fopen(name, exclusive ? "wx" : "w"); }
 
 // Creates the first txtgraph_%.3d.ps that does not exist yet, so that no earlier picture is replaced;
 // name holds the last name tried.
 std::FILE* createNumbered(char (&name)[32]) {
   for (int i = 0; i < 1000; ++i) {
     std::snprintf(name, sizeof name, "txtgraph_%.3d.ps", i);
-    if (std::FILE* f = std::fopen(name, "wx")) {
+    if (std::FILE* f = createFile(name, true)) {
       std::fprintf(stderr, " The postscript file is : %s\n", name);
       std::fflush(stderr);
       return f;
@@ -72,9 +122,16 @@ std::FILE* createNumbered(char (&name)[32]) {
 // Internal calls do not go through the exported names, which a host library could also define.
 void finishCurrent() {
   if (!current) return;
-  std::fputs("showpage\n", current);
-  std::fclose(current);
-  current = nullptr;
+  Page page = std::move(*current);
+  current.reset();
+  try {
+    const std::string content = page.svg ? svgPage(page) : postScriptPage(page);
+    std::fwrite(content.data(), 1, content.size(), page.file);
+  } catch (const std::bad_alloc&) {
+    // Closing runs from destructors too: a picture too large for memory leaves the file empty.
+    std::fprintf(stderr, " Not enough memory to draw the picture\n");
+  }
+  std::fclose(page.file);
 }
 
 }  // namespace
@@ -85,15 +142,37 @@ void openPS(const char* name) {
   finishCurrent();
   const std::time_t now = std::time(nullptr);
   char numbered[32];
-  std::FILE* f = name ? std::fopen(name, "w") : createNumbered(numbered);
+  std::FILE* f = name ? createFile(name, false) : createNumbered(numbered);
   if (!f) {
     std::fprintf(stderr, " Err openning postscript file %s\n", name ? name : numbered);
     std::fflush(stderr);
     return;
   }
-  writePrologue(f, now);
-  current = f;
+  current = Page{f, now, name && std::string_view(name).ends_with(svgEnding), {}};
 }
 
 void closePS() { finishCurrent(); }
+}
+
+void drawOnPage(picture::Picture&& p) {
+  if (!current) return;
+  picture::Picture& page = current->picture;
+  if (page.layers.empty()) {
+    page = std::move(p);
+    return;
+  }
+  if (page.title.empty()) page.title = std::move(p.title);
+  page.low = std::fmin(page.low, p.low);  // a range not given is NaN
+  page.high = std::fmax(page.high, p.high);
+  for (picture::Layer& l : p.layers) page.layers.push_back(std::move(l));
+}
+
+std::string pictureFile(std::string name) {
+  if (!name.ends_with(svgEnding)) name += ".ps";
+  return name;
+}
+
+std::string pictureTitle(std::string name) {
+  if (name.size() > svgEnding.size() && name.ends_with(svgEnding)) name.resize(name.size() - svgEnding.size());
+  return name;
 }

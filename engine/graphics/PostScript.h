@@ -1,12 +1,26 @@
 #pragma once
-// The engine's one current PostScript file: a one-page file holding a fixed prologue, finished with
-// "showpage".
+// The engine's one current picture file: a one-page PostScript file holding a fixed prologue, the
+// picture drawn on the page and "showpage", or the same picture as an SVG document.
+#include <string>
+
+namespace picture {
+struct Picture;
+}
 
 extern "C" {
 // Finishes the current file, if any, and starts the file name, or without a name the first free one of
-// txtgraph_000.ps ... txtgraph_999.ps in the working folder. A file that cannot be created is reported
-// on standard error and no file is current.
+// txtgraph_000.ps ... txtgraph_999.ps in the working folder. A name ending in ".svg" makes an SVG
+// document. A file that cannot be created is reported on standard error and no file is current.
 void openPS(const char* name);
-// Appends "showpage" to the current file and closes it; nothing when no file is current.
+// Draws the page and closes the file; nothing when no file is current.
 void closePS();
 }
+
+// Puts the picture's layers on the current page, over those already there; the first title given
+// stays. Nothing when no file is current.
+void drawOnPage(picture::Picture&& p);
+
+// The file a picture name gives: the name itself when it ends in ".svg", else the name and ".ps".
+std::string pictureFile(std::string name);
+// The title a picture name gives: the name without ".svg".
+std::string pictureTitle(std::string name);

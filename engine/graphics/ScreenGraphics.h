@@ -1,13 +1,7 @@
 #pragma once
 // The screen-graphics interface the plotting code calls. The engine runs inside a host without a
-// screen of its own, so drawing does nothing and the keyboard always answers '0'; only the window set
+// screen of its own, so drawing through it does nothing (pictures go to files) and the keyboard always answers '0'; only the window set
 // by cadre is kept, for the tests of what lies inside it.
-
-// Size of the drawing area in pixels: without a screen it stays 0 (the PostScript page uses it).
-namespace screen {
-constexpr int width = 0;
-constexpr int height = 0;
-}  // namespace screen
 
 extern "C" {
 void showgraphic();

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <string>
+#include <utility>
 
 #include "fem/Grid.h"
+#include "graphics/GridPicture.h"
+#include "graphics/Picture.h"
 #include "graphics/PostScript.h"
 #include "graphics/ScreenGraphics.h"
 #include "graphics/plotcapture.h"
@@ -19,20 +24,33 @@
 
 namespace {
 
-// The statement's PostScript file, open for its whole run.
-class Picture {
+// The statement's picture file, open for its whole run; what is drawn on it goes in at close.
+class PictureFile {
 public:
-  explicit Picture(const TextPart* name) : open_(name != nullptr) {
-    if (open_) openPS(buildText(name, ".ps").c_str());
+  explicit PictureFile(const TextPart* name) : open_(name != nullptr) {
+    if (!open_) return;
+    const std::string text = buildText(name);
+    openPS(pictureFile(text).c_str());
+    page_.title = pictureTitle(text);
   }
-  ~Picture() {
-    if (open_) closePS();
+  ~PictureFile() {
+    if (!open_) return;
+    try {
+      drawOnPage(std::move(page_));
+    } catch (const std::bad_alloc&) {
+      // The page is finished with what it holds.
+    }
+    closePS();
   }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
+  PictureFile(const PictureFile&) = delete;
+  PictureFile& operator=(const PictureFile&) = delete;
+
+  // The picture to draw into, null without a file.
+  picture::Picture* page() { return open_ ? &page_ : nullptr; }
 
 private:
   bool open_;
+  picture::Picture page_;
 };
 
 Grid& gridOf(const Iden* mesh) {
@@ -94,7 +112,7 @@ void PlotList::Range::add(float v) {
 void PlotList::execute() const {
   Analyser& a = *program;
   const ContextRestore restore(a);
-  const Picture file(picture);
+  PictureFile file(picture);
   if (items.empty()) return nothingToPlot();
 
   Range r;
@@ -109,6 +127,11 @@ void PlotList::execute() const {
   }
   if (!r.any) return nothingToPlot();
   traceExtrema(r);
+  picture::Picture* page = file.page();
+  if (page) {
+    page->low = r.min;
+    page->high = r.max;
+  }
 
   for (const PlotItem& item : items) {
     if (item.mesh) {
@@ -117,7 +140,7 @@ void PlotList::execute() const {
     }
     Grid* active = a.activeMesh;
     a.activeMesh = a.grid = g;
-    values(*g, *item.expr, r);
+    values(*g, *item.expr, r, page);
     a.activeMesh = active;
     a.grid = nullptr;
   }
@@ -152,14 +175,16 @@ void Iplot::traceExtrema(const Range& r) const {
                 r.outside, r.visited);
 }
 
-void Iplot::values(Grid& g, const Expr& e, const Range&) const {
-  // Without a host the values would feed the isolines, which draw nothing.
+void Iplot::values(Grid& g, const Expr& e, const Range&, picture::Picture* page) const {
   auto capture = engine::hostMode ? std::make_unique<PlotCapture>(&g) : nullptr;
+  std::vector<double> drawn(page ? g.nv : 0);
   for (int k = 0; k < g.nv; ++k) {
-    const float v = atVertex(*program, g, e, k);
-    if (capture) capture->values[k] = double(v);
+    const double v = atVertex(*program, g, e, k);
+    if (capture) capture->values[k] = v;
+    if (page) drawn[k] = v;
   }
   if (capture) engine::plotCapture = std::move(capture);
+  if (page) page->layers.push_back({gridArrays(g), picture::Shading::vertices, std::move(drawn)});
 }
 
 void IplotP0::extrema(const Grid& g, const Expr& e, Range& r) const {
@@ -179,18 +204,27 @@ void IplotP0::traceExtrema(const Range& r) const {
                 r.outside, r.visited);
 }
 
-void IplotP0::values(Grid& g, const Expr& e, const Range& r) const {
-  for (int k = 0; k < g.nt; ++k) atCentroid(*program, g, e, k);
-  // The filled triangles draw nothing; their legend is the console's.
+void IplotP0::values(Grid& g, const Expr& e, const Range& r, picture::Picture* page) const {
+  std::vector<double> drawn(page ? g.nt : 0);
+  for (int k = 0; k < g.nt; ++k) {
+    const double v = atCentroid(*program, g, e, k);
+    if (page) drawn[k] = v;
+  }
+  if (page) page->layers.push_back({gridArrays(g), picture::Shading::triangles, std::move(drawn)});
   if (verbosity >= 2) std::printf("\t min=%g\n\t max=%g\n", double(r.min), double(r.max));
 }
 
 void Iplot3d::execute() const {
   Analyser& a = *program;
   const ContextRestore restore(a);
-  const Picture file(picture);
+  PictureFile file(picture);
   Grid& g = gridOf(mesh);
   a.activeMesh = a.grid = &g;
-  // The surface is not drawn: only its values are computed.
-  for (int k = 0; k < g.nv; ++k) atVertex(a, g, *value, k);
+  picture::Picture* page = file.page();
+  std::vector<double> drawn(page ? g.nv : 0);
+  for (int k = 0; k < g.nv; ++k) {
+    const double v = atVertex(a, g, *value, k);
+    if (page) drawn[k] = v;
+  }
+  if (page) page->layers.push_back({gridArrays(g), picture::Shading::surface, std::move(drawn)});
 }

@@ -3,6 +3,10 @@
 
 #include "runtime/instr.h"
 
+namespace picture {
+struct Picture;
+}
+
 class Analyser;
 class Expr;
 class Grid;
@@ -39,11 +43,13 @@ private:
   // Widens r with the values the extrema pass takes on g's triangles inside the window.
   virtual void extrema(const Grid& g, const Expr& e, Range& r) const = 0;
   virtual void traceExtrema(const Range& r) const = 0;
-  // Computes every value of e on g and hands them on; r holds the extrema of the whole list.
-  virtual void values(Grid& g, const Expr& e, const Range& r) const = 0;
+  // Computes every value of e on g and hands them on, as a layer of page when there is one; r holds the
+  // extrema of the whole list.
+  virtual void values(Grid& g, const Expr& e, const Range& r, picture::Picture* page) const = 0;
 };
 
-// plot: values at the vertices; for the host the last expression's values are captured.
+// plot: values at the vertices, drawn as colour bands with isolines; for the host the last
+// expression's values are captured.
 class Iplot : public PlotList {
 public:
   using PlotList::PlotList;
@@ -51,10 +57,10 @@ public:
 private:
   void extrema(const Grid& g, const Expr& e, Range& r) const override;
   void traceExtrema(const Range& r) const override;
-  void values(Grid& g, const Expr& e, const Range& r) const override;
+  void values(Grid& g, const Expr& e, const Range& r, picture::Picture* page) const override;
 };
 
-// plotp0: values at the triangles' centroids, nothing captured.
+// plotp0: values at the triangles' centroids, drawn as filled triangles, nothing captured.
 class IplotP0 : public PlotList {
 public:
   using PlotList::PlotList;
@@ -62,10 +68,10 @@ public:
 private:
   void extrema(const Grid& g, const Expr& e, Range& r) const override;
   void traceExtrema(const Range& r) const override;
-  void values(Grid& g, const Expr& e, const Range& r) const override;
+  void values(Grid& g, const Expr& e, const Range& r, picture::Picture* page) const override;
 };
 
-// plot3d: the value at every vertex of one mesh, for a surface that is not drawn.
+// plot3d: the value at every vertex of one mesh, drawn as a surface.
 class Iplot3d : public Instr {
 public:
   Iplot3d(Analyser* program, const Expr* value, Iden* mesh, const TextPart* picture)

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "fem/Grid.h"
+#include "graphics/GridPicture.h"
 #include "graphics/PostScript.h"
 #include "lang/analyser.h"
 #include "lang/clerror.h"
@@ -43,7 +44,8 @@ Grid* convertMesh(std::unique_ptr<Grid> g, std::unique_ptr<zent::Triangles> th, 
 
 void MeshCode::execute() const {
   if (expr) {
-    if (expr->picture) openPS(buildText(expr->picture, ".ps").c_str());
+    const std::string picture = expr->picture ? buildText(expr->picture) : std::string();
+    if (expr->picture) openPS(pictureFile(picture).c_str());
     Grid* g = expr->build();
     if (Grid* old = meshGrid(mesh)) {
       std::printf("\t\t DELREF %s fg %d %s NbRef=%d\n", mesh->name.c_str(), old->identity(),
@@ -52,7 +54,10 @@ void MeshCode::execute() const {
       old->release();
     }
     mesh->object = g;
-    if (expr->picture) closePS();
+    if (expr->picture) {
+      drawOnPage(meshPicture(*g, mesh->name));
+      closePS();
+    }
   }
   Grid* g = meshGrid(mesh);
   std::printf("\t\tset the active mesh %s g = %d\n", mesh->name.c_str(), g ? g->identity() : 0);

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Raster.h"
 #include "TempFolder.h"
+#include "graphics/Picture.h"
 
 namespace {
 
@@ -94,6 +97,45 @@ TEST(PostScript, UncreatableFileIsReportedAndNothingIsCurrent) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), " Err openning postscript file " + name + "\n");
   closePS();
   EXPECT_TRUE(dir.names().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The unit square moved by dx, as two triangles and its four sides.
+picture::Layer square(double dx) {
+  picture::Layer l;
+  l.mesh.x = {dx, dx + 1, dx + 1, dx};
+  l.mesh.y = {0, 0, 1, 1};
+  l.mesh.triangles = {0, 1, 2, 0, 2, 3};
+  l.mesh.boundary = {0, 1, 1, 2, 2, 3, 3, 0};
+  l.mesh.boundaryLabels = {1, 1, 1, 1};
+  return l;
+}
+
+TEST(PostScript, PicturesDrawnOnOnePageShareItsAxes) {
+  TempFolder dir;
+  picture::Picture first, second;
+  first.layers.push_back(square(0));
+  second.layers.push_back(square(3));
+  drawOnPage(std::move(first));  // no file is current: nothing happens
+  first.layers.assign(1, square(0));
+  openPS(dir.file("two.ps").c_str());
+  drawOnPage(std::move(first));
+  drawOnPage(std::move(second));
+  closePS();
+  const Raster r = render(dir.file("two.ps"));
+  const std::vector<Box> parts = blackParts(r);
+  ASSERT_GE(parts.size(), 2u);
+  const Box& a = parts[0].x0 < parts[1].x0 ? parts[0] : parts[1];
+  const Box& b = parts[0].x0 < parts[1].x0 ? parts[1] : parts[0];
+  // Two equal squares, the second three of their sides to the right of the first.
+  EXPECT_NEAR(a.width(), a.height(), 1);
+  EXPECT_EQ(a.width(), b.width());
+  EXPECT_EQ(a.y0, b.y0);
+  // The outline's box is wider than the side by the line's thickness, two pixels.
+  EXPECT_NEAR(double(b.x0 - a.x0) / (a.width() - 2), 3, 0.05);
 }
 
 }  // namespace

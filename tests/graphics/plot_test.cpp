@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -73,7 +74,7 @@ TEST_F(Plot, TracesFollowTheVerbosity) {
   EXPECT_NE(out.find(" over " + std::to_string(nt) + "\n"), std::string::npos) << out;
 }
 
-TEST_F(Plot, APictureNameWritesOnePostScriptPage) {
+TEST_F(Plot, APictureNameWritesOnePostScriptPageWithTheDrawing) {
   TempFolder folder;
   ASSERT_EQ(run("plot(\"p\" ~ 1, u); plot3d(\"q\", th, u);"), 0) << lastMessage;
   for (const char* name : {"p1.ps", "q.ps"}) {
@@ -81,9 +82,18 @@ TEST_F(Plot, APictureNameWritesOnePostScriptPage) {
     ASSERT_TRUE(f) << name;
     std::vector<std::string> lines;
     for (std::string l; std::getline(f, l);) lines.push_back(l);
-    ASSERT_EQ(lines.size(), 15u) << name;
+    ASSERT_GT(lines.size(), 15u) << name;
     EXPECT_EQ(lines.front(), "%!");
+    EXPECT_EQ(lines[2], "%%Title: Velmora+");
     EXPECT_EQ(lines.back(), "showpage");
+    int x0, y0, x1, y1;
+    ASSERT_EQ(std::sscanf(lines[5].c_str(), "%%%%BoundingBox: %d %d %d %d", &x0, &y0, &x1, &y1), 4) << lines[5];
+    EXPECT_EQ(x0, 0);
+    EXPECT_EQ(y0, 0);
+    EXPECT_GT(x1, 100);
+    EXPECT_GT(y1, 100);
+    // The page is clipped to the bounding box, in the prologue's units of half a point.
+    EXPECT_EQ(lines[11], " 0 " + std::to_string(2 * x1) + " 0 " + std::to_string(2 * y1) + " rec clip") << name;
   }
 }
 

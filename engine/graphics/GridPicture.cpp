@@ -1,0 +1,36 @@
+#include "graphics/GridPicture.h"
+
+#include <utility>
+
+#include "fem/Grid.h"
+
+picture::MeshArrays gridArrays(const Grid& g) {
+  picture::MeshArrays m;
+  m.x.resize(g.nv);
+  m.y.resize(g.nv);
+  for (int i = 0; i < g.nv; ++i) {
+    m.x[i] = g.v[i].x;
+    m.y[i] = g.v[i].y;
+  }
+  m.triangles.reserve(3 * std::size_t(g.nt));
+  for (int k = 0; k < g.nt; ++k)
+    for (const GridVertex* p : g.t[k].v) m.triangles.push_back(g.number(p));
+  // A side with one triangle is on the boundary; that triangle runs along it in its corner order.
+  for (int l = 0; l < g.ne; ++l) {
+    const GridEdge& e = g.e[l];
+    if ((e.left != nullptr) == (e.right != nullptr) || !e.in || !e.out) continue;
+    const GridVertex* a = e.left ? e.in : e.out;
+    const GridVertex* b = e.left ? e.out : e.in;
+    m.boundary.push_back(g.number(a));
+    m.boundary.push_back(g.number(b));
+    m.boundaryLabels.push_back(e.where);
+  }
+  return m;
+}
+
+picture::Picture meshPicture(const Grid& g, std::string title) {
+  picture::Picture p;
+  p.title = std::move(title);
+  p.layers.push_back({gridArrays(g), picture::Shading::edges, {}});
+  return p;
+}

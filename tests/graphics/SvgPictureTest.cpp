@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "../link/HostSession.h"
+#include "TempFolder.h"
+#include "XmlElements.h"
+#include "fem/Grid.h"
+#include "graphics/ColorScale.h"
+#include "graphics/SvgCanvas.h"
+
+namespace {
+
+class SvgPicture : public HostSession {
+protected:
+  XmlElements document(const std::string& name) {
+    EXPECT_TRUE(std::filesystem::exists(name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(name + ".ps")) << "an SVG name is taken as it is";
+    XmlElements x = readXml(folder.read(name));
+    EXPECT_EQ(x.error, "") << name;
+    if (x.error.empty()) {
+      EXPECT_EQ(x.names.front(), "svg");
+    }
+    return x;
+  }
+  const Grid& grid() { return *static_cast<Grid*>(analyser().table.enregistre("th")->object); }
+  TempFolder folder;
+};
+
+int withAttribute(const XmlElements& x, const std::string& element, const std::string& attr, const std::string& value) {
+  int n = 0;
+  for (std::size_t i = 0; i < x.names.size(); ++i) {
+    const auto a = x.attributes[i].find(attr);
+    n += x.names[i] == element && a != x.attributes[i].end() && a->second == value;
+  }
+  return n;
+}
+
+// Every side once in grey, the boundary once more, thick: on a disc, V − E + T = 1 gives the count E of
+// sides, and 3T = 2E − B the count B of boundary sides.
+TEST_F(SvgPicture, MeshDrawsEverySideAndTheBoundaryThick) {
+  ASSERT_EQ(run("border a(t=0,2*pi){x=cos(t);y=sin(t);}; mesh th = buildmesh(\"m.svg\", a(24));"), 0) << lastMessage;
+  const XmlElements x = document("m.svg");
+  const int V = grid().nv, T = grid().nt, E = V + T - 1, B = 2 * E - 3 * T;
+  int boundaryVertices = 0;
+  for (int i = 0; i < V; ++i) boundaryVertices += grid().v[i].where != 0;
+  EXPECT_EQ(B, boundaryVertices);
+  EXPECT_EQ(x.count.count("polygon"), 0u);
+  EXPECT_EQ(x.count.at("line"), E + B);
+  EXPECT_EQ(withAttribute(x, "line", "stroke-width", "4"), B);
+  EXPECT_EQ(x.count.at("title"), 1);
+}
+
+TEST_F(SvgPicture, FilledTrianglesAndTheScale) {
+  ASSERT_EQ(run("border a(t=0,2*pi){x=cos(t);y=sin(t);}; mesh th = buildmesh(a(24)); plotp0(\"p.svg\", x);"), 0)
+      << lastMessage;
+  const XmlElements x = document("p.svg");
+  EXPECT_EQ(x.count.at("polygon"), grid().nt + picture::ColorScale::bands);
+
+  ASSERT_EQ(run("plot(\"u.svg\", x);"), 0) << lastMessage;
+  const XmlElements u = document("u.svg");
+  // Each triangle gives at least one piece; the bands of x over the disc are all there.
+  EXPECT_GE(u.count.at("polygon"), grid().nt + picture::ColorScale::bands);
+  std::set<std::string> fills;
+  for (std::size_t i = 0; i < u.names.size(); ++i)
+    if (u.names[i] == "polygon") fills.insert(u.attributes[i].at("fill"));
+  EXPECT_EQ(fills.size(), std::size_t(picture::ColorScale::bands));
+}
+
+TEST_F(SvgPicture, AnyTitleKeepsTheDocumentWellFormed) {
+  ASSERT_EQ(run("border a(t=0,2*pi){x=cos(t);y=sin(t);}; mesh th = buildmesh(a(12));"
+                "plot(\"a<b&c>d\" ~ 2 ~ \".svg\", x*y);"),
+            0)
+      << lastMessage;
+  document("a<b&c>d2.svg");
+}
+
+TEST(XmlEscaped, MarkupCharactersBecomeReferencesAndOnlyUtf8Stays) {
+  const struct {
+    const char* text;
+    const char* escaped;
+  } cases[] = {{"plain", "plain"},
+               {"a<b&c>\"d\"", "a&lt;b&amp;c&gt;&quot;d&quot;"},
+               {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+               {"caf\xe9", "caf?"},
+               {"\xc3", "?"},
+               {"a\x01\x1f\tb", "a\tb"}};
+  for (const auto& c : cases) EXPECT_EQ(picture::xmlEscaped(c.text), c.escaped) << c.text;
+}
+
+}  // namespace
