@@ -167,6 +167,13 @@ void nextSymbol(Analyser& a) {
   list(a);
 }
 
+bool isIdentifier(std::string_view text) {
+  if (text.empty() || text.size() > kMaxText || !isLetter(static_cast<unsigned char>(text[0]))) return false;
+  for (const char c : text)
+    if (!isLetter(static_cast<unsigned char>(c)) && !isDigit(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
+
 void expect(Analyser& a, int t) {
   if (a.symbol != t) throw ErrorCompile(Chaine("Unexpected symbol: ") + Chaine(tokenName(a.symbol)));
   nextSymbol(a);
