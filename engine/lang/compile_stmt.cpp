@@ -138,17 +138,19 @@ const Instr* forStatement(Analyser& a) {
 
 const Instr* numberStatement(Analyser& a) {
   nextSymbol(a);
+  const std::size_t at = a.tokenStart;
   Iden* n = expectName(a);
   makeNumberIfNew(n);
-  if (n->type != Iden::reel) fail(" Cannot redeclare this as a number ");
+  if (n->type != Iden::reel) throw ErrorCompile(Chaine(" Cannot redeclare this as a number "), at);
   expect(a, tkAssign);
   return a.make<Ibecomes>(n, compileExpr(a));
 }
 
 Iden* newName(Analyser& a) {
   nextSymbol(a);
+  const std::size_t at = a.tokenStart;
   Iden* n = expectName(a);
-  if (n->type != Iden::inconnu) fail(" New name expected ");
+  if (n->type != Iden::inconnu) throw ErrorCompile(Chaine(" New name expected "), at);
   return n;
 }
 

@@ -46,6 +46,8 @@ TEST(ErrorLocation, PointsAtTheFaultyToken) {
       {"/* \xc3\xa9 */ print(q);", "at line 1, column 15 of the program text\n/* \xc3\xa9 */ print(q);\n"
                                   "              ^\n"},
       {"number a = 1;\nprint(a));", "at line 2, column 9 of the program text\nprint(a));\n        ^\n"},
+      {"function f = 1;\nnumber f = 2;", "at line 2, column 8 of the program text\nnumber f = 2;\n       ^\n"},
+      {"function sin = 1;", "at line 1, column 10 of the program text\nfunction sin = 1;\n         ^\n"},
       {"function2 g = derive(pow, x);",
        "at line 1, column 22 of the program text\nfunction2 g = derive(pow, x);\n                     ^\n"},
   };
