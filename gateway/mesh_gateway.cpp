@@ -17,7 +17,7 @@ extern "C" {
 
 namespace {
 
-constexpr std::size_t kMaxBorderName = 23;  // characters; the engine's name buffer holds 24 bytes
+constexpr std::size_t kMaxBorderName = 23;  // characters
 constexpr int kMaxBorders = 45;             // border calls of one mesh
 constexpr int kMaxPoints = 20000;           // of one border
 
@@ -250,13 +250,12 @@ private:
   }
 
   bool handIn(Border& b) {
-    char name[kMaxBorderName + 1];
-    std::strcpy(name, b.name);
+    std::string name(b.name);  // the engine takes a mutable text
     char msg[4096] = " ";
     int status = 0;
     if (!b.expression) {
       int n = int(b.xy.size() / 2);
-      put_scilab_border_1_(name, b.xy.data(), &n, &b.k, msg, &status);
+      put_scilab_border_1_(name.data(), b.xy.data(), &n, &b.k, msg, &status);
       if (status == 0) return true;
       Scierror(999, "%s: Error while putting a border defined by coordinates.\n", fname_);
       return false;
@@ -265,7 +264,7 @@ private:
       add_lobj_();
       return true;
     }
-    put_scilab_border_2_(name, b.body.get(), &b.start, &b.end, &b.p, &b.q, msg, &status);
+    put_scilab_border_2_(name.data(), b.body.get(), &b.start, &b.end, &b.p, &b.q, msg, &status);
     if (status == 0) return true;
     Scierror(999, "%s: Error while putting a border defined by a velmora expression: %s.\n", fname_, b.body.get());
     return false;

@@ -37,7 +37,8 @@ void plotForHost(Analyser& a, const char* text) {
   a.input = &input;
   std::fputs("-- Compile --\n", stdout);
   const Instr* tree = hostPlot(a, items);
-  std::fputs("-- Execute --\n", stdout);
+  // The listing of the items ends without the line break a ';' gives.
+  std::fputs("\n-- Execute --\n", stdout);
   tree->execute();
   a.input = nullptr;
 }
