@@ -46,7 +46,8 @@ bool readFlag(char* fname, void* pvApiCtx, int& flag) {
     Scierror(999, "%s: Error, argument 2 must be a real scalar, not a complex number.\n", fname);
     return false;
   }
-  if (err.iErr || !isDoubleType(pvApiCtx, addr) || !isScalar(pvApiCtx, addr) || getScalarDouble(pvApiCtx, addr, &d) != 0) {
+  if (err.iErr || !isDoubleType(pvApiCtx, addr) || !isScalar(pvApiCtx, addr) ||
+      getScalarDouble(pvApiCtx, addr, &d) != 0) {
     Scierror(999, "%s: Error, a real scalar expected as argument 2.\n", fname);
     return false;
   }
