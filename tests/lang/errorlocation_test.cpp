@@ -54,6 +54,25 @@ TEST(ErrorLocation, PointsAtTheFaultyToken) {
   for (const Located& c : cases) EXPECT_EQ(locationOf(c.program), c.lines) << c.program;
 }
 
+TEST(ErrorLocation, ALongLineIsShownAroundThePlace) {
+  // zz is character 120 of the line; 60 characters are shown before it.
+  const std::string late = "number a = 1;" + std::string(100, ' ') + "print(zz);";
+  EXPECT_EQ(locationOf(late), "at line 1, column 120 of the program text\n..." + std::string(54, ' ') +
+                                  "print(zz);\n" + std::string(63, ' ') + "^\n");
+  // zz is character 7; 60 characters are shown from it.
+  const std::string early = "print(zz);" + std::string(100, ' ') + "number b = 1;";
+  EXPECT_EQ(locationOf(early), "at line 1, column 7 of the program text\nprint(zz);" + std::string(56, ' ') +
+                                   "...\n      ^\n");
+  // Characters, not bytes: 70 two-byte letters in a comment before the place.
+  std::string wide = "/* ";
+  for (int i = 0; i < 70; ++i) wide += "\xc3\xa9";
+  wide += " */ print(q);";
+  std::string shown = "...";
+  for (int i = 0; i < 50; ++i) shown += "\xc3\xa9";
+  EXPECT_EQ(locationOf(wide), "at line 1, column 84 of the program text\n" + shown + " */ print(q);\n" +
+                                  std::string(63, ' ') + "^\n");
+}
+
 TEST(ErrorLocation, FramesAfterTheMessage) {
   ErrorCompile e(Chaine(" Unknown variable"));
   e.location = errorLocation("a\nb(c);", 4);
