@@ -1,6 +1,9 @@
-// buildMesh and UpdateMesh: a typed list of borders meshed under a name.
+// buildMesh and UpdateMesh: a typed list of borders meshed under a name. The whole list is read and
+// checked before the engine sees any of it, so that a refused call leaves the session as it was.
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <Scierror.h>
@@ -9,9 +12,14 @@ extern "C" {
 
 #include "link/meshexchange.h"
 #include "sciargs.h"
+#include "scireply.h"
 #include "velmorafi.h"
 
 namespace {
+
+constexpr std::size_t kMaxBorderName = 23;  // characters
+constexpr int kMaxBorders = 45;             // border calls of one mesh
+constexpr int kMaxPoints = 20000;           // of one border
 
 // The border names of the typed list (its first item without the type name), released with it.
 class NameMatrix {
@@ -51,117 +59,236 @@ bool realScalar(void* pvApiCtx, int* addr, double& d) {
          getScalarDouble(pvApiCtx, addr, &d) == 0;
 }
 
-// One border item of the list. Element 1 tells its kind.
-class BorderItem {
+// Scilab strings are UTF-8: a character is a byte that does not continue another.
+std::size_t characters(const char* s) {
+  std::size_t n = 0;
+  for (; *s; ++s) n += (static_cast<unsigned char>(*s) & 0xC0) != 0x80;
+  return n;
+}
+
+// A name as a message shows it: whole, or its first characters when it would flood the message.
+std::string shown(const char* s) {
+  constexpr std::size_t kShown = 64;
+  std::size_t bytes = 0, n = 0;
+  for (; s[bytes]; ++bytes)
+    if ((static_cast<unsigned char>(s[bytes]) & 0xC0) != 0x80 && n++ == kShown) return std::string(s, bytes) + "...";
+  return s;
+}
+
+// A border of the list, read whole before anything is handed in.
+struct Border {
+  const char* name;
+  bool expression = false;
+  std::vector<double> xy;  // x of every point, then y; repeated points merged
+  int k = 0;
+  SciString body;
+  double start = 0, end = 0;
+  int p = 0, q = 0;
+};
+
+// Reads and checks the list of a call; every refusal is reported here and ends the call.
+class BorderList {
 public:
-  BorderItem(char* fname, void* pvApiCtx, int* list, const char* name)
-      : fname_(fname), ctx_(pvApiCtx), list_(list), name_(name) {
-    std::strcpy(nameBuffer_, name);
+  BorderList(char* fname, void* pvApiCtx, bool update) : fname_(fname), ctx_(pvApiCtx), update_(update) {}
+
+  bool read(int* list) {
+    if (!list || !isTListType(ctx_, list) || !names_.read(ctx_, item(ctx_, list, 1))) {
+      Scierror(999, "%s: Error, argument 1 must be a typed list of borders.\n", fname_);
+      return false;
+    }
+    const int count = itemCount(ctx_, list) - 1;
+    if (names_.count() < count + 1) {
+      Scierror(999, "%s: Error, the border list names %d borders and holds %d.\n", fname_, names_.count() - 1,
+               count);
+      return false;
+    }
+    if (count > kMaxBorders) {
+      Scierror(999, "%s: Error, the border list holds %d borders: at most %d.\n", fname_, count, kMaxBorders);
+      return false;
+    }
+    borders_ = std::vector<Border>(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+      Border& b = borders_[i];
+      b.name = names_.at(i + 1);
+      if (!borderName(i) || !border(item(ctx_, list, i + 2), b)) return false;
+    }
+    return expressionsKnown();
   }
 
-  // Hands the border to the engine; an UpdateMesh only puts an expression border back in the order.
-  bool handIn(bool update) {
-    int* first = item(ctx_, list_, 1);
+  // The mesh name: an identifier the session can give to a mesh, and none of the borders'.
+  bool meshName(const char* name) {
+    if (!usable(name, 2, "mesh")) return false;
+    for (const Border& b : borders_)
+      if (std::strcmp(b.name, name) == 0) {
+        Scierror(999, "%s: Error, the name %s cannot name both a border and the mesh.\n", fname_, name);
+        return false;
+      }
+    return true;
+  }
+
+  // Hands the borders to the engine: only now does the session change.
+  bool handIn() {
+    delete_lb_lobj_();
+    if (!update_) delete_lexp_();
+    for (Border& b : borders_)
+      if (!handIn(b)) return false;
+    return true;
+  }
+
+private:
+  // An identifier the session may give to a border, once in the list.
+  bool borderName(int i) {
+    const char* name = borders_[i].name;
+    if (characters(name) > kMaxBorderName) {
+      Scierror(999, "%s: Error, the border name %s is longer than 23 characters.\n", fname_, shown(name).c_str());
+      return false;
+    }
+    if (!usable(name, 1, "border")) return false;
+    for (int j = 0; j < i; ++j)
+      if (std::strcmp(borders_[j].name, name) == 0) {
+        Scierror(999, "%s: Error, the border name %s appears twice in the list.\n", fname_, name);
+        return false;
+      }
+    return true;
+  }
+
+  bool usable(const char* name, int kind, const char* what) {
+    int status = 0;
+    check_scilab_name_(const_cast<char*>(name), &kind, &status);
+    if (status == 1)
+      Scierror(999, "%s: Error, the %s name \"%s\" is not an identifier: a letter, then letters, digits or _.\n",
+               fname_, what, shown(name).c_str());
+    else if (status == 2)
+      Scierror(999, "%s: Error, the name %s is already used: it cannot name a %s.\n", fname_, name, what);
+    else if (status != 0)
+      Scierror(999, "%s: Memory allocation error.\n", fname_);
+    return status == 0;
+  }
+
+  // Element 1 tells the border's kind.
+  bool border(int* list, Border& b) {
+    if (!list || !isListType(ctx_, list)) {
+      Scierror(999, "%s: Error, the border %s must be a list.\n", fname_, b.name);
+      return false;
+    }
+    list_ = list;
+    int* first = item(ctx_, list, 1);
     int type = 0;
     if (!first || getVarType(ctx_, first, &type).iErr) type = 0;
-    if (type == sci_matrix) return coordinates(first);
+    if (type == sci_matrix) return coordinates(first, b);
     if (type == sci_strings) {
-      if (!update) return expression(first);
-      add_lobj_();
-      return true;
+      b.expression = true;
+      // An UpdateMesh reuses the expression borders already compiled.
+      return update_ || expression(first, b);
     }
     Scierror(999, "%s: Error: a matrix + int or a velmora expression requested.\n", fname_);
     return false;
   }
 
-private:
-  bool number(int i, double& d) {
+  bool number(const Border& b, int i, double& d) {
     if (realScalar(ctx_, item(ctx_, list_, i), d)) return true;
-    Scierror(999, "%s: Error, element %d of the border %s must be a real scalar.\n", fname_, i, name_);
+    Scierror(999, "%s: Error, element %d of the border %s must be a real scalar.\n", fname_, i, b.name);
     return false;
   }
-  bool integer(int i, int& k) {
+  bool integer(const Border& b, int i, int& k) {
     double d = 0;
-    if (!number(i, d)) return false;
+    if (!number(b, i, d)) return false;
     if (truncatedInt(d, k)) return true;
-    Scierror(999, "%s: Error, element %d of the border %s is too large.\n", fname_, i, name_);
-    return false;
-  }
-  bool coordinates(int* matrix) {
-    int rows = 0, cols = 0, k = 0;
-    double* xy = nullptr;
-    if (isVarComplex(ctx_, matrix) || getMatrixOfDouble(ctx_, matrix, &rows, &cols, &xy).iErr) {
-      Scierror(999, "%s: Error, the points of the border %s must be a real matrix.\n", fname_, name_);
-      return false;
-    }
-    if (!integer(2, k)) return false;
-    int n = rows * cols / 2;
-    int status = 0;
-    put_scilab_border_1_(nameBuffer_, xy, &n, &k, msg_, &status);
-    if (status == 0) return true;
-    Scierror(999, "%s: Error while putting a border defined by coordinates.\n", fname_);
+    Scierror(999, "%s: Error, element %d of the border %s is too large.\n", fname_, i, b.name);
     return false;
   }
 
-  bool expression(int* bodyAddr) {
-    SciString body;
-    if (!readSingleString(fname_, ctx_, bodyAddr, body)) return false;
-    double start = 0, end = 0;
-    int p = 0, q = 0;
-    if (!number(2, start) || !number(3, end) || !integer(4, p) || !integer(5, q)) return false;
+  bool coordinates(int* matrix, Border& b) {
+    int rows = 0, cols = 0;
+    double* xy = nullptr;
+    if (isVarComplex(ctx_, matrix) || getMatrixOfDouble(ctx_, matrix, &rows, &cols, &xy).iErr) {
+      Scierror(999, "%s: Error, the points of the border %s must be a real matrix.\n", fname_, b.name);
+      return false;
+    }
+    if (!integer(b, 2, b.k)) return false;
+    const int n = rows * cols / 2;
+    for (int i = 0; i < 2 * n; ++i)
+      if (!std::isfinite(xy[i])) {
+        Scierror(999, "%s: Error, a coordinate of the border %s is not a finite number.\n", fname_, b.name);
+        return false;
+      }
+    // The engine keeps points in single precision: a point repeated there would be an edge of no length.
+    std::vector<double> x, y;
+    for (int i = 0; i < n; ++i)
+      if (x.empty() || float(xy[i]) != float(x.back()) || float(xy[n + i]) != float(y.back())) {
+        x.push_back(xy[i]);
+        y.push_back(xy[n + i]);
+      }
+    if (x.size() < 2) {
+      Scierror(999, "%s: Error, the border %s needs at least two distinct points.\n", fname_, b.name);
+      return false;
+    }
+    if (x.size() > std::size_t(kMaxPoints)) {
+      Scierror(999, "%s: Error, the border %s has more than %d points.\n", fname_, b.name, kMaxPoints);
+      return false;
+    }
+    b.xy = std::move(x);
+    b.xy.insert(b.xy.end(), y.begin(), y.end());
+    return true;
+  }
+
+  bool expression(int* bodyAddr, Border& b) {
+    return readSingleString(fname_, ctx_, bodyAddr, b.body) && number(b, 2, b.start) && number(b, 3, b.end) &&
+           integer(b, 4, b.p) && integer(b, 5, b.q);
+  }
+
+  // An UpdateMesh can put back only the expression borders the last buildMesh compiled.
+  bool expressionsKnown() {
+    if (!update_) return true;
+    int known = 0, asked = 0;
+    count_scilab_expression_borders_(&known);
+    for (const Border& b : borders_) asked += b.expression;
+    if (asked <= known) return true;
+    Scierror(999, "%s: Error, the list holds %d expression borders and the last buildMesh compiled %d.\n", fname_,
+             asked, known);
+    return false;
+  }
+
+  bool handIn(Border& b) {
+    std::string name(b.name);  // the engine takes a mutable text
+    char msg[4096] = " ";
     int status = 0;
-    put_scilab_border_2_(nameBuffer_, body.get(), &start, &end, &p, &q, msg_, &status);
+    if (!b.expression) {
+      int n = int(b.xy.size() / 2);
+      put_scilab_border_1_(name.data(), b.xy.data(), &n, &b.k, msg, &status);
+      if (status == 0) return true;
+      Scierror(999, "%s: Error while putting a border defined by coordinates.\n", fname_);
+      return false;
+    }
+    if (update_) {
+      add_lobj_();
+      return true;
+    }
+    put_scilab_border_2_(name.data(), b.body.get(), &b.start, &b.end, &b.p, &b.q, msg, &status);
     if (status == 0) return true;
-    Scierror(999, "%s: Error while putting a border defined by a velmora expression: %s.\n", fname_, body.get());
+    Scierror(999, "%s: Error while putting a border defined by a velmora expression: %s.\n", fname_, b.body.get());
     return false;
   }
 
   char* fname_;
   void* ctx_;
-  int* list_;
-  const char* name_;
-  char nameBuffer_[24];
-  char msg_[4096] = " ";
+  bool update_;
+  int* list_ = nullptr;  // of the border being read
+  NameMatrix names_;
+  std::vector<Border> borders_;
 };
 
-// Hands in every border of the list at argument 1, then meshes them under the name at argument 2.
+// Checks the list at argument 1 and the name at argument 2, then hands in the borders and meshes them.
 int meshFromBorders(char* fname, void* pvApiCtx, bool update) {
   CheckInputArgument(pvApiCtx, 2, 2);
-  // A call as a statement asks for no output.
   CheckOutputArgument(pvApiCtx, 0, 1);
   int* list = nullptr;
-  NameMatrix names;
-  if (getVarAddressFromPosition(pvApiCtx, 1, &list).iErr || !isTListType(pvApiCtx, list) ||
-      !names.read(pvApiCtx, item(pvApiCtx, list, 1))) {
-    Scierror(999, "%s: Error, argument 1 must be a typed list of borders.\n", fname);
-    return 0;
-  }
-  const int borders = itemCount(pvApiCtx, list) - 1;
-  if (names.count() < borders + 1) {
-    Scierror(999, "%s: Error, the border list names %d borders and holds %d.\n", fname, names.count() - 1,
-             borders);
-    return 0;
-  }
-  // The mesh name is checked before anything reaches the engine.
+  if (getVarAddressFromPosition(pvApiCtx, 1, &list).iErr) list = nullptr;
+  BorderList borders(fname, pvApiCtx, update);
+  if (!borders.read(list)) return 0;
   SciString meshName;
-  if (!singleStringArgument(fname, pvApiCtx, 2, meshName)) return 0;
-  for (int i = 1; i <= borders; ++i) {
-    const char* name = names.at(i);
-    if (std::strlen(name) > 23) {
-      Scierror(999, "%s: Error, the border name %s is longer than 23 characters.\n", fname, name);
-      return 0;
-    }
-    int* border = item(pvApiCtx, list, i + 1);
-    if (!border || !isListType(pvApiCtx, border)) {
-      Scierror(999, "%s: Error, the border %s must be a list.\n", fname, name);
-      return 0;
-    }
-  }
-
-  delete_lb_lobj_();
-  if (!update) delete_lexp_();
-  for (int i = 1; i <= borders; ++i)
-    if (!BorderItem(fname, pvApiCtx, item(pvApiCtx, list, i + 1), names.at(i)).handIn(update)) return 0;
+  if (!singleStringArgument(fname, pvApiCtx, 2, meshName) || !borders.meshName(meshName.get())) return 0;
+  if (!borders.handIn()) return 0;
 
   char msg[4096] = " ";
   int status = 0;
@@ -173,9 +300,7 @@ int meshFromBorders(char* fname, void* pvApiCtx, bool update) {
       Scierror(999, "%s: Error while building mesh.\n", fname);
     return 0;
   }
-  AssignOutputVariable(pvApiCtx, 1) = 0;
-  ReturnArguments(pvApiCtx);
-  return 0;
+  return replyNothing(fname, pvApiCtx);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ extern "C" {
 
 #include "link/results.h"
 #include "link/scilink.h"
+#include "hostmessage.h"
 #include "sciargs.h"
 #include "velmorafi.h"
 
@@ -67,7 +68,7 @@ int int_get_vl_result(char* fname, void* pvApiCtx) {
   get_vl_result_(text, &L, &reply.coordinates, &nv, &ccols, &reply.values, &nval, &vcols, &reply.triangles, &nt,
                  &tcols, msg, &status);
   if (status != 0) {
-    Scierror(999, "%s: problem when calling get_vl_results.\n", fname);
+    Scierror(999, "%s: problem when calling get_vl_results.\n%s\n", fname, hostRows(msg).c_str());
     return 0;
   }
   if (L != 1) {

@@ -1,5 +1,6 @@
 #include "velmorafi.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -9,7 +10,9 @@ extern "C" {
 }
 
 #include "link/scilink.h"
+#include "hostmessage.h"
 #include "sciargs.h"
+#include "scireply.h"
 
 namespace {
 
@@ -28,12 +31,35 @@ int runText(char* fname, void* pvApiCtx, const char* text, int* flag) {
   else
     velmora_code_(buf.data(), &status);
   if (status != 0) {
-    Scierror(999, "%s: problem when calling velmora_code: %s.\n", fname, buf.data());
+    Scierror(999, "%s: problem when calling velmora_code: %s\n", fname, hostRows(buf.data()).c_str());
     return 0;
   }
-  AssignOutputVariable(pvApiCtx, 1) = 0;
-  ReturnArguments(pvApiCtx);
-  return 0;
+  return replyNothing(fname, pvApiCtx);
+}
+
+// Argument 2 of vl_problem: a finite real scalar, truncated toward zero.
+bool readFlag(char* fname, void* pvApiCtx, int& flag) {
+  int* addr = nullptr;
+  double d = 0;
+  SciErr err = getVarAddressFromPosition(pvApiCtx, 2, &addr);
+  if (!err.iErr && isDoubleType(pvApiCtx, addr) && isVarComplex(pvApiCtx, addr)) {
+    Scierror(999, "%s: Error, argument 2 must be a real scalar, not a complex number.\n", fname);
+    return false;
+  }
+  if (err.iErr || !isDoubleType(pvApiCtx, addr) || !isScalar(pvApiCtx, addr) ||
+      getScalarDouble(pvApiCtx, addr, &d) != 0) {
+    Scierror(999, "%s: Error, a real scalar expected as argument 2.\n", fname);
+    return false;
+  }
+  if (!std::isfinite(d)) {
+    Scierror(999, "%s: Error, argument 2 must be a finite number, not %s.\n", fname, std::isnan(d) ? "Nan" : "Inf");
+    return false;
+  }
+  if (!truncatedInt(d, flag)) {
+    Scierror(999, "%s: Error, argument 2 is too large for a flag.\n", fname);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -48,19 +74,11 @@ int int_vl_exec(char* fname, void* pvApiCtx) {
 
 int int_vl_problem(char* fname, void* pvApiCtx) {
   CheckInputArgument(pvApiCtx, 1, 2);
-  CheckOutputArgument(pvApiCtx, 0, 2);
+  CheckOutputArgument(pvApiCtx, 0, 1);
   SciString text;
   if (!singleStringArgument(fname, pvApiCtx, 1, text)) return 0;
   int flag = 0;
-  if (nbInputArgument(pvApiCtx) == 2) {
-    int* addr = nullptr;
-    double d = 0;
-    SciErr err = getVarAddressFromPosition(pvApiCtx, 2, &addr);
-    if (err.iErr || getScalarDouble(pvApiCtx, addr, &d) != 0 || !truncatedInt(d, flag)) {
-      Scierror(999, "%s: Error, a real scalar expected as argument 2.\n", fname);
-      return 0;
-    }
-  }
+  if (nbInputArgument(pvApiCtx) == 2 && !readFlag(fname, pvApiCtx, flag)) return 0;
   return runText(fname, pvApiCtx, text.get(), &flag);
 }
 

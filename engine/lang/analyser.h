@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "lang/iden.h"
 #include "runtime/evalcontext.h"
 #include "runtime/node.h"
@@ -31,6 +33,7 @@ public:
   float numValue = 0;
   char strValue[256] = {};
   int symbol = -1;
+  std::size_t tokenStart = 0;  // offset in the input of the current token; for the end, just after the last one
   int isWord = 0;
   IdenTable table;
   int nesting = 0;  // depth of the constructs being compiled

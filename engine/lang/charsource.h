@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string_view>
 
 // The characters of one program text, read with one character of look-ahead. The byte 0xFF ends
@@ -6,7 +7,8 @@
 class CharSource {
 public:
   static constexpr int kEnd = -1;
-  explicit CharSource(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {
+  explicit CharSource(std::string_view text)
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {
     for (const char* q = p_; q != end_; ++q)
       if (static_cast<unsigned char>(*q) == 0xFF) {
         end_ = q;
@@ -15,8 +17,11 @@ public:
   }
   int peek() const { return p_ == end_ ? kEnd : static_cast<unsigned char>(*p_); }
   int get() { return p_ == end_ ? kEnd : static_cast<unsigned char>(*p_++); }
+  // Bytes read so far: the offset in the text of the next character.
+  std::size_t offset() const { return static_cast<std::size_t>(p_ - begin_); }
 
 private:
+  const char* begin_;
   const char* p_;
   const char* end_;
 };

@@ -2,12 +2,25 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 void Error::print() const { std::fputs(ErrorMessage.Text(), stdout); }
 const char* Error::what() const { return ErrorMessage.Text(); }
 
+namespace {
+// The host's texts end their lines with "\r\n".
+Chaine hostLines(const Chaine& lines) {
+  std::string t;
+  for (const char* c = lines.Text(); *c; ++c) {
+    if (*c == '\n') t += '\r';
+    t += *c;
+  }
+  return Chaine(t.c_str());
+}
+}  // namespace
+
 const char* FramedError::what() const {
-  framed_ = Chaine(hostHead_) + ErrorMessage + Chaine("\r\n");
+  framed_ = Chaine(hostHead_) + ErrorMessage + Chaine("\r\n") + hostLines(location);
   return framed_.Text();
 }
 
@@ -15,6 +28,7 @@ void FramedError::print() const {
   std::fputs(printHead_, stdout);
   std::fputs(ErrorMessage.Text(), stdout);
   std::fputc('\n', stdout);
+  std::fputs(location.Text(), stdout);
   if (flush_) std::fflush(stdout);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "lang/gestchar.h"
 
 // The one exception family of the engine. Only the host entry points catch it.
@@ -12,6 +14,9 @@ public:
 
   Chaine ErrorMessage;
   int code;
+  // Where a compile error lies, as lines ending in "\n" (lang/errorlocation.h); printed and framed
+  // after the message. Empty when the place is unknown.
+  Chaine location;
 };
 
 // Shares print/what between the three concrete classes; each supplies its frames.
@@ -35,6 +40,10 @@ class ErrorCompile : public FramedError {
 public:
   explicit ErrorCompile(const Chaine& m)
       : FramedError(m, 1, "*** Velmora compile error ***\r\n", "\n*** Compile error ***\n", false) {}
+  // An error at the offset at of the program text rather than at the current token.
+  ErrorCompile(const Chaine& m, std::size_t at) : ErrorCompile(m) { offset = static_cast<long long>(at); }
+
+  long long offset = -1;  // in the program text; -1: the current token's
 };
 
 class ErrorExec : public FramedError {

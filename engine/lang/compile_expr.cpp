@@ -48,6 +48,7 @@ Expr* callFunction(Analyser& a, Iden* f) {
 
 Expr* identifier(Analyser& a) {
   Iden* id = a.curIden;
+  const std::size_t at = a.tokenStart;
   nextSymbol(a);
   switch (id->type) {
     case Iden::reel:
@@ -75,7 +76,7 @@ Expr* identifier(Analyser& a) {
     case Iden::ftableau:
     case Iden::ftableauP0: return arrayValue(a, id);
     case Iden::bord: return compileBorderCall(a, id);
-    default: fail(" Unknown variable");
+    default: throw ErrorCompile(Chaine(" Unknown variable"), at);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "lang/compile_plot.h"
 
+#include <string>
 #include <vector>
 
 #include "graphics/plot.h"
@@ -27,13 +28,9 @@ const TextPart* pictureName(Analyser& a) {
   return name;
 }
 
-}  // namespace
-
-const Instr* plotStatement(Analyser& a) {
-  const bool p0 = a.symbol == tkPlotp0;
-  nextSymbol(a);
-  expect(a, tkLParen);
-  const TextPart* picture = pictureName(a);
+// Mesh names and expressions separated by commas; the first expression without a mesh name before
+// it goes on the current mesh.
+std::vector<PlotItem> plotItems(Analyser& a) {
   std::vector<PlotItem> items;
   if (!atMeshName(a)) items.push_back({currentMesh(a), nullptr});
   for (;;) {
@@ -43,9 +40,19 @@ const Instr* plotStatement(Analyser& a) {
     } else {
       items.push_back({nullptr, compileExpr(a)});
     }
-    if (a.symbol != tkComma) break;
+    if (a.symbol != tkComma) return items;
     nextSymbol(a);
   }
+}
+
+}  // namespace
+
+const Instr* plotStatement(Analyser& a) {
+  const bool p0 = a.symbol == tkPlotp0;
+  nextSymbol(a);
+  expect(a, tkLParen);
+  const TextPart* picture = pictureName(a);
+  std::vector<PlotItem> items = plotItems(a);
   expect(a, tkRParen);
   if (p0) return a.make<IplotP0>(&a, std::move(items), picture);
   return a.make<Iplot>(&a, std::move(items), picture);
@@ -66,4 +73,18 @@ const Instr* plot3dStatement(Analyser& a) {
   const Expr* value = compileExpr(a);
   expect(a, tkRParen);
   return a.make<Iplot3d>(&a, value, mesh, picture);
+}
+
+const Instr* hostPlot(Analyser& a, const std::string& text) {
+  const Chaine quoted(("\"" + text + "\"").c_str());
+  std::vector<PlotItem> items;
+  try {
+    nextSymbol(a);
+    if (a.symbol != tkEnd) items = plotItems(a);
+  } catch (const ErrorCompile& e) {
+    throw ErrorCompile(e.ErrorMessage + Chaine(" in ") + quoted);
+  }
+  // Nothing may follow: no statement runs through a query.
+  if (items.empty() || a.symbol != tkEnd) throw ErrorCompile(Chaine(" Not a mesh name and expressions: ") + quoted);
+  return a.make<Iplot>(&a, std::move(items), nullptr);
 }

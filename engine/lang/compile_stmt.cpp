@@ -138,17 +138,19 @@ const Instr* forStatement(Analyser& a) {
 
 const Instr* numberStatement(Analyser& a) {
   nextSymbol(a);
+  const std::size_t at = a.tokenStart;
   Iden* n = expectName(a);
   makeNumberIfNew(n);
-  if (n->type != Iden::reel) fail(" Cannot redeclare this as a number ");
+  if (n->type != Iden::reel) throw ErrorCompile(Chaine(" Cannot redeclare this as a number "), at);
   expect(a, tkAssign);
   return a.make<Ibecomes>(n, compileExpr(a));
 }
 
 Iden* newName(Analyser& a) {
   nextSymbol(a);
+  const std::size_t at = a.tokenStart;
   Iden* n = expectName(a);
-  if (n->type != Iden::inconnu) fail(" New name expected ");
+  if (n->type != Iden::inconnu) throw ErrorCompile(Chaine(" New name expected "), at);
   return n;
 }
 
@@ -173,17 +175,18 @@ const Instr* deriveDefinition(Analyser& a, Iden* n) {
   expect(a, tkAssign);
   expect(a, tkDerive);
   expect(a, tkLParen);
+  const std::size_t at = a.tokenStart;
   Iden* f = expectName(a);
   expect(a, tkComma);
-  if (f->type != Iden::fonction2) fail(" Function name expected ");
+  if (f->type != Iden::fonction2) throw ErrorCompile(Chaine(" Function name expected "), at);
   Iden* v = expectName(a);
   expect(a, tkRParen);
   if (v->type != Iden::reel) fail(" Variable name expected ");
   CVirt2* object = f->function2();
-  if (!object) fail(" A function cannot be called in its own definition");
+  if (!object) throw ErrorCompile(Chaine(" A function cannot be called in its own definition"), at);
   // Only a body can be differentiated with respect to a chosen variable.
   const CF2* source = dynamic_cast<const CF2*>(object);
-  if (!source) fail(" derive needs a function defined by function2");
+  if (!source) throw ErrorCompile(Chaine(" derive needs a function defined by function2"), at);
   Derivation::Budget budget;
   Derivation dv(a, v, budget);
   CF2* derivative = source->derive(dv);

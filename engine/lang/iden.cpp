@@ -1,5 +1,7 @@
 #include "lang/iden.h"
 
+#include <algorithm>
+
 #include "lang/clerror.h"
 
 void Iden::makeNumber(int n) {
@@ -21,6 +23,12 @@ CVirt* Iden::function() const {
 CVirt2* Iden::function2() const {
   AssertFail(type != fonction2, "type==fonction2", __FILE__, __LINE__);
   return static_cast<CVirt2*>(object);
+}
+
+const Iden* IdenTable::find(const std::string& name) const {
+  const auto at = std::lower_bound(items_.begin(), items_.end(), name,
+                                   [](const std::unique_ptr<Iden>& i, const std::string& n) { return i->name < n; });
+  return at != items_.end() && (*at)->name == name ? at->get() : nullptr;
 }
 
 Iden* IdenTable::enregistre(const std::string& name) {

@@ -52,6 +52,8 @@ class IdenTable {
 public:
   // The record of name, inserted as a new inconnu at its sorted place when absent.
   Iden* enregistre(const std::string& name);
+  // The record of name, or null: looking changes nothing.
+  const Iden* find(const std::string& name) const;
 
   int count() const { return static_cast<int>(items_.size()); }
   // Slots allocated; grows in steps of 100.

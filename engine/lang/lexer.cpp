@@ -20,11 +20,13 @@ bool isPrintable(int c) { return c >= 0x20 && c <= 0x7E; }
 
 [[noreturn]] void fail(const char* message) { throw ErrorCompile(Chaine(message)); }
 
-// Skips blanks and comments; returns the first character of the token, consumed.
-int skipToToken(CharSource& in) {
+// Skips blanks and comments; returns the first character of the token, consumed, and its offset in
+// start (the start of an unterminated comment, which fails).
+int skipToToken(CharSource& in, std::size_t& start) {
   for (;;) {
+    while (isSpace(in.peek())) in.get();
+    start = in.offset();
     int c = in.get();
-    while (isSpace(c)) c = in.get();
     if (c != '/') return c;
     if (in.peek() == '/') {
       do c = in.get();
@@ -146,8 +148,10 @@ void list(const Analyser& a) {
 void nextSymbol(Analyser& a) {
   a.isWord = 0;
   CharSource& in = *a.input;
-  int c = skipToToken(in);
+  const std::size_t previousEnd = in.offset();
+  int c = skipToToken(in, a.tokenStart);
   if (c == kEnd) {
+    a.tokenStart = previousEnd;
     a.symbol = tkEnd;
   } else if (isDigit(c)) {
     a.numValue = readNumber(in, c);
@@ -161,6 +165,13 @@ void nextSymbol(Analyser& a) {
     a.symbol = readPunctuation(in, c);
   }
   list(a);
+}
+
+bool isIdentifier(std::string_view text) {
+  if (text.empty() || text.size() > kMaxText || !isLetter(static_cast<unsigned char>(text[0]))) return false;
+  for (const char c : text)
+    if (!isLetter(static_cast<unsigned char>(c)) && !isDigit(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
 }
 
 void expect(Analyser& a, int t) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 
 class Analyser;
 
@@ -8,3 +9,6 @@ void nextSymbol(Analyser& a);
 
 // Consumes the current token when it is t; otherwise "Unexpected symbol: " and the token found.
 void expect(Analyser& a, int t);
+
+// Whether text is a word the lexer reads whole: a letter, then letters, digits or _, at most 255.
+bool isIdentifier(std::string_view text);

@@ -32,7 +32,8 @@ void collect(Frontiere& f, const hostborders::CoordinateBorder& b) {
   int previous = -1;
   for (int i = 0; i < b.n; ++i) {
     const int p = f.addPoint(float(x[i]), float(y[i]), b.number) - 1;
-    if (i > 0) f.addEdge(previous, p, b.number);
+    // Points closer than the merging tolerance are one point: no edge joins it to itself.
+    if (i > 0 && p != previous) f.addEdge(previous, p, b.number);
     previous = p;
   }
   f.closeBorder();

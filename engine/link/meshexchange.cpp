@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "lang/analyser.h"
 #include "lang/charsource.h"
 #include "lang/compile_expr.h"
 #include "lang/compile_stmt.h"
@@ -126,6 +128,28 @@ void put_scilab_border_2_(char* name, char* body, double* start, double* end, in
     ++a.nextBorder;
   });
 }
+
+void check_scilab_name_(char* name, int* kind, int* status) {
+  if (!isIdentifier(name)) {
+    *status = 1;
+    return;
+  }
+  // Without a session the words of the language are those of a fresh one.
+  std::unique_ptr<Analyser> fresh;
+  if (!engine::analyser) {
+    try {
+      fresh = std::make_unique<Analyser>(nullptr);
+    } catch (const std::bad_alloc&) {
+      *status = 3;
+      return;
+    }
+  }
+  const Iden* n = (engine::analyser ? engine::analyser : fresh.get())->table.find(name);
+  const int own = *kind == 1 ? Iden::bord : Iden::maillage;
+  *status = n && n->type != Iden::inconnu && n->type != own ? 2 : 0;
+}
+
+void count_scilab_expression_borders_(int* n) { *n = int(hostborders::expressionList.size()); }
 
 // The host cannot receive an exception: a failure is reported here and ends the session, so that
 // the mesh built next finds no borders.

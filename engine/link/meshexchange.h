@@ -16,6 +16,12 @@ void build_scilab_mesh_(char* name, char* msg, int* status);
 // A mesh given whole: vertices nv x 3 (x, y, label), triangles nt x 4 (vertex numbers from 1,
 // region), both column-major. It becomes the active mesh, under a name programs cannot use.
 void put_scilab_mesh_(char* name, double* vertices, int* nv, int* triangles, int* nt, char* msg, int* status);
+// Whether name can be given to a border (*kind 1) or a mesh (*kind 2): status 0; 1 when it is not an
+// identifier of the language; 2 when the session uses it for something else; 3 when memory ran out.
+// Changes nothing, and starts no session.
+void check_scilab_name_(char* name, int* kind, int* status);
+// The number of expression borders the last buildMesh compiled: an UpdateMesh reuses them in order.
+void count_scilab_expression_borders_(int* n);
 // Empty the lists of handed-in borders: the order and the coordinate borders; the expression borders.
 void delete_lb_lobj_();
 void delete_lexp_();

@@ -12,7 +12,7 @@
 #include "lang/analyser.h"
 #include "lang/charsource.h"
 #include "lang/clerror.h"
-#include "lang/compile_stmt.h"
+#include "lang/compile_plot.h"
 #include "link/engine_state.h"
 #include "link/hostblocks.h"
 #include "runtime/instr.h"
@@ -29,15 +29,16 @@ void refuse(const char* reason, char* msg, int* status) {
   *status = 1;
 }
 
-// Runs plot(text); in the Analyser, which captures the values for the host.
+// Plots the mesh names and expressions of text in the Analyser, which captures the values for the host.
 void plotForHost(Analyser& a, const char* text) {
-  const std::string program = std::string("plot(") + text + ");";
-  CharSource input(program);
+  const std::string items(text);
+  CharSource input(items);
   engine::hostMode = 1;
   a.input = &input;
   std::fputs("-- Compile --\n", stdout);
-  const Instr* tree = compileProgram(a);
-  std::fputs("-- Execute --\n", stdout);
+  const Instr* tree = hostPlot(a, items);
+  // The listing of the items ends without the line break a ';' gives.
+  std::fputs("\n-- Execute --\n", stdout);
   tree->execute();
   a.input = nullptr;
 }

@@ -9,7 +9,7 @@
 #include "lang/analyser.h"
 #include "lang/charsource.h"
 #include "lang/clerror.h"
-#include "lang/compile_stmt.h"
+#include "lang/errorlocation.h"
 #include "link/engine_state.h"
 #include "runtime/instr.h"
 
@@ -26,7 +26,7 @@ void velmora_code_(char* text, int* status) {
     try {
       Analyser& a = engine::useAnalyser(&input, "(Scilink.h : velmoracode)");
       std::fputs("-- Compile --\n", stdout);
-      const Instr* tree = compileProgram(a);
+      const Instr* tree = compileLocated(a, program);
       std::fputs("-- Execute --\n", stdout);
       if (tree) tree->execute();
       a.input = nullptr;

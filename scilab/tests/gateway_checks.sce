@@ -11,7 +11,7 @@ function msg = failure(code)
   try
     execstr(code);
   catch
-    msg = lasterror();
+    msg = strcat(lasterror(), ascii(10));
   end
 endfunction
 
@@ -51,14 +51,14 @@ expectError("buildMesh(tlist([""b"", ""abcdefghijklmnopqrstuvwxy""], list(sq, 1)
 expectError("buildMesh(list(sq, 1), ""s"")", "buildMesh: Error, argument 1 must be a typed list of borders.");
 expectError("buildMesh(tlist([""b"", ""c""], list(""x=t;y=0;"", 0, 1, ""n"", 1)), ""s"")", ..
             "buildMesh: Error, element 4 of the border c must be a real scalar.");
-// A border of one point reaches the engine, which refuses it and ends the session.
+// A border of one point is refused before it reaches the engine.
 expectError("buildMesh(tlist([""b"", ""c""], list([0 0], 1)), ""s"")", ..
-            "buildMesh: Error while putting a border defined by coordinates.");
+            "buildMesh: Error, the border c needs at least two distinct points.");
 expectError("buildMesh(tlist([""b"", ""c""], list(""x=t;y=; "", 0, 1, 10, 1)), ""s"")", ..
             "buildMesh: Error while putting a border defined by a velmora expression: x=t;y=; .");
 // UpdateMesh with an expression border that the last buildMesh did not compile.
 check(failure("buildMesh(tlist([""b"", ""sq""], list(sq, 1)), ""s"")") == "", "a mesh again");
 expectError("UpdateMesh(tlist([""b"", ""c"", ""sq""], list(""x=t;y=0;"", 0, 1, 5, 1), list(sq, 1)), ""s"")", ..
-            "UpdateMesh: Error while updating mesh.");
-check(failure("vl_exec(""number a = 1;"")") == "", "Scilab is still there, with a fresh session");
+            "UpdateMesh: Error, the list holds 1 expression borders and the last buildMesh compiled 0.");
+check(failure("vl_exec(""number a = 1;"")") == "", "Scilab is still there");
 exit(0);

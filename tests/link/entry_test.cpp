@@ -52,11 +52,18 @@ TEST_F(EntryPoint, ErrorsAreFramedAndDiscardTheAnalyser) {
   ASSERT_EQ(code("number a = 2;").status, 0);
   Call bad = code("print(zz);", 200);
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.buffer, "*** Velmora compile error ***\r\n Unknown variable\r\n");
-  EXPECT_EQ(bad.out, "-- Compile --\n print (zz)\n*** Compile error ***\n Unknown variable\n");
+  // The place follows the framed message: zz is at column 7.
+  EXPECT_EQ(bad.buffer,
+            "*** Velmora compile error ***\r\n Unknown variable\r\n"
+            "at line 1, column 7 of the program text\r\nprint(zz);\r\n      ^\r\n");
+  EXPECT_EQ(bad.out,
+            "-- Compile --\n print (zz)\n*** Compile error ***\n Unknown variable\n"
+            "at line 1, column 7 of the program text\nprint(zz);\n      ^\n");
   EXPECT_EQ(engine::analyser, nullptr);
   // a went with the Analyser.
-  EXPECT_EQ(code("print(a);", 200).buffer, "*** Velmora compile error ***\r\n Unknown variable\r\n");
+  EXPECT_EQ(code("print(a);", 200).buffer,
+            "*** Velmora compile error ***\r\n Unknown variable\r\n"
+            "at line 1, column 7 of the program text\r\nprint(a);\r\n      ^\r\n");
 
   Call exec = code("append(\"/nonexistent-dir/f\", 1);", 200);
   EXPECT_EQ(exec.status, 2);

@@ -191,3 +191,66 @@ TEST_F(MeshExchange, AWholeMeshFromArrays) {
 }
 
 }  // namespace
+
+namespace {
+
+int nameStatus(const char* name, int kind) {
+  std::string n(name);
+  int status = -1;
+  check_scilab_name_(n.data(), &kind, &status);
+  return status;
+}
+
+}  // namespace
+
+TEST_F(MeshExchange, NamesTheHostMayGive) {
+  // Without a session the words of a fresh one count, and asking starts none.
+  EXPECT_EQ(nameStatus("x", 1), 2);
+  EXPECT_EQ(nameStatus("solve", 2), 2);
+  EXPECT_EQ(nameStatus("c", 1), 0);
+  EXPECT_EQ(engine::analyser, nullptr);
+
+  disc();
+  ASSERT_EQ(run("number kept = 1;"), 0);
+  const int symbols = analyser().table.count();
+  struct Case {
+    const char* name;
+    int kind;  // 1 border, 2 mesh
+    int status;
+  } cases[] = {
+      {"a", 1, 0},      {"a", 2, 2},     {"th", 2, 0},     {"th", 1, 2},     {"kept", 1, 2},
+      {"kept", 2, 2},   {"new_1", 1, 0}, {"B2", 2, 0},     {"", 1, 1},       {"1", 1, 1},
+      {"a b", 2, 1},    {"_a", 1, 1},    {"a-b", 1, 1},    {"\xc3\xa9", 1, 1}, {"on", 1, 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(nameStatus(c.name, c.kind), c.status) << c.name << " as " << c.kind;
+  // The longest word the lexer reads whole is 255 characters.
+  EXPECT_EQ(nameStatus(std::string(255, 'q').c_str(), 2), 0);
+  EXPECT_EQ(nameStatus(std::string(256, 'q').c_str(), 2), 1);
+  EXPECT_EQ(analyser().table.count(), symbols) << "asking entered a name";
+}
+
+TEST_F(MeshExchange, ExpressionBordersAnUpdateCanReuse) {
+  int n = -1;
+  count_scilab_expression_borders_(&n);
+  EXPECT_EQ(n, 0);
+  ASSERT_EQ(expressionBorder("up", "x=cos(t);y=sin(t);", 0, M_PI, 12), 0);
+  ASSERT_EQ(coordinateBorder("down", lowerHalf(9)), 0);
+  ASSERT_EQ(build("half"), 0) << msg;
+  count_scilab_expression_borders_(&n);
+  EXPECT_EQ(n, 1);
+}
+
+TEST_F(MeshExchange, PointsCloserThanTheToleranceMakeNoEdge) {
+  // (1, 0) twice, the second 1e-7 away: distinct numbers, one boundary point.
+  const double x[] = {0, 1, 1 + 1e-7, 1, 0, 0}, y[] = {0, 0, 0, 1, 1, 0};
+  std::vector<double> xy(x, x + 6);
+  xy.insert(xy.end(), y, y + 6);
+  ASSERT_EQ(coordinateBorder("sq", xy), 0) << msg;
+  ASSERT_EQ(build("th"), 0) << msg;
+  EXPECT_EQ(analyser().ownFrontiere->nbp(), 4);
+  EXPECT_EQ(analyser().ownFrontiere->nbs(), 4);
+  const Grid& g = *analyser().activeMesh;
+  double area = 0;
+  for (int k = 0; k < g.nt; ++k) area += std::fabs(g.t[k].area);
+  EXPECT_NEAR(area, 1, 1e-6);
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "HostSession.h"
@@ -115,6 +116,39 @@ TEST_F(Results, AFaultyExpressionEndsTheSession) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.message.find("*** Velmora compile error ***"), std::string::npos);
   EXPECT_EQ(engine::analyser, nullptr);
+}
+
+TEST_F(Results, AMeshNameChoosesTheMesh) {
+  disc();
+  ASSERT_EQ(run("mesh sq = buildmesh(a(6)); mesh th2 = buildmesh(a(20));"), 0) << lastMessage;
+  const Result onSq = query("sq, 2*y", 3);
+  ASSERT_EQ(onSq.status, 0) << onSq.message;
+  const Result current = query("x", 3);
+  ASSERT_EQ(current.status, 0) << current.message;
+  EXPECT_LT(onSq.nv, current.nv);
+  ASSERT_EQ(onSq.nval, onSq.nv);
+  for (int i = 0; i < onSq.nv; ++i) EXPECT_FLOAT_EQ(onSq.values[i], float(2 * onSq.coordinates[2 * onSq.nv + i]));
+  for (int i = 0; i < current.nv; ++i) EXPECT_FLOAT_EQ(current.values[i], float(current.coordinates[current.nv + i]));
+}
+
+TEST_F(Results, TextsThatAreNotExpressionsRunNothing) {
+  const std::string file = testing::TempDir() + "velmora_injected.amdba";
+  const std::string save = "savemesh(th, \"" + file + "\")";
+  const std::string texts[] = {
+      "x); " + save + "; (1", "x; " + save, save, "x, " + save, "x}; " + save + "; {x", "\"f.ps\", x",
+      "(x", "x)", "x;", ";", "", "x,", ",x", "x y", "number q = 1", "exit",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    disc();
+    const Result r = query(text.c_str(), 1);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.message.find("*** Velmora compile error ***"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("\"" + text + "\""), std::string::npos) << r.message;
+    EXPECT_TRUE(r.values.empty());
+    EXPECT_EQ(engine::analyser, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the statement ran";
+  }
 }
 
 }  // namespace
