@@ -163,6 +163,25 @@ void nextSymbol(Analyser& a) {
   list(a);
 }
 
+void refuseNul(std::string_view text) {
+  int line = 1, column = 1;
+  for (char ch : text) {
+    const int c = static_cast<unsigned char>(ch);
+    if (c == 0xFF) return;
+    if (c == 0) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "NUL character in the program text at line %d, column %d", line, column);
+      fail(buf);
+    }
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+}
+
 void expect(Analyser& a, int t) {
   if (a.symbol != t) throw ErrorCompile(Chaine("Unexpected symbol: ") + Chaine(tokenName(a.symbol)));
   nextSymbol(a);

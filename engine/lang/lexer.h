@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 class Analyser;
 
 // Reads the next token into the Analyser (symbol, isWord, curIden, numValue, strValue) and lists
@@ -8,3 +10,7 @@ void nextSymbol(Analyser& a);
 
 // Consumes the current token when it is t; otherwise "Unexpected symbol: " and the token found.
 void expect(Analyser& a, int t);
+
+// A NUL byte would silently end the text for a host that passes C strings: refuse it, naming its line
+// and column. The text ends at its first byte 0xFF, as the input does.
+void refuseNul(std::string_view text);

@@ -49,11 +49,15 @@ void Ifor::execute() const {
   for (;;) {
     std::printf("##########  iteration %g ------------\n", static_cast<double>(*v));
     body->execute();
-    float before = *v;
+    const float before = *v;
     *v += 1;
-    // Past 2^24 adding one no longer changes a float: the loop could never end.
-    if (*v == before) throw ErrorExec(Chaine(" Loop variable too large to be incremented"));
-    if (!(end->eval() >= *v)) return;
+    const float last = end->eval();
+    if (*v == before) {
+      // Past 2^24 adding one no longer changes a float: the loop ends here or never.
+      if (!(double(last) >= double(before) + 1)) return;
+      throw ErrorExec(Chaine(" Loop variable too large to be incremented"));
+    }
+    if (!(last >= *v)) return;
   }
 }
 
