@@ -38,11 +38,10 @@ void refuseNonFinite(double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) throw ErrorExec(Chaine(" movemesh: a new vertex position is not finite"));
 }
 
-template <class V>
-void refuseCollapsed(const V* p, int n) {
-  for (int i = 1; i < n; ++i)
-    if (p[i].r.x != p[0].r.x || p[i].r.y != p[0].r.y) return;
-  throw ErrorExec(Chaine(" movemesh: all vertices move to one point"));
+// A box of no size (every vertex at one point) has no integer scale.
+double checkedScale(double coef) {
+  if (!std::isfinite(coef)) throw ErrorExec(Chaine(" movemesh: all vertices move to one point"));
+  return coef;
 }
 
 zent::R2 scaledTo(zent::R2 v, double length) {
@@ -107,11 +106,9 @@ Grid* Emovemesh::build() const {
 
   // Grid vertex i is generator vertex i: the renumbering was applied to both.
   for (int i = 0; i < th->nbv; ++i) th->vertices[i].r = zent::R2(g->v[i].x, g->v[i].y);
-  refuseCollapsed(th->vertices, th->nbv);
-  refuseCollapsed(gh->vertices, gh->nbv);
-  th->coefIcoor = enlargedBox(th->vertices, th->nbv, th->pmin, th->pmax);
+  th->coefIcoor = checkedScale(enlargedBox(th->vertices, th->nbv, th->pmin, th->pmax));
   integerCoordinates(th->vertices, th->nbv, th->pmin, th->coefIcoor);
-  gh->coefIcoor = enlargedBox(gh->vertices, gh->nbv, gh->pmin, gh->pmax);
+  gh->coefIcoor = checkedScale(enlargedBox(gh->vertices, gh->nbv, gh->pmin, gh->pmax));
   integerCoordinates(gh->vertices, gh->nbv, gh->pmin, gh->coefIcoor);
 
   for (int k = 0; k < th->nbt; ++k) {
