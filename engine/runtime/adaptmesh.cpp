@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -22,8 +23,14 @@ namespace {
 
 constexpr int32_t kMaxAdaptVertices = 1 << 24;
 
-[[noreturn]] void refuse(AdaptArg k, const char* what) {
-  throw ErrorExec(Chaine(" adaptmesh: ") + Chaine(kAdaptArgNames[int(k)]) + Chaine(what));
+[[noreturn]] void refuse(AdaptArg k, const std::string& what) {
+  throw ErrorExec(Chaine(" adaptmesh: ") + Chaine(kAdaptArgNames[int(k)]) + Chaine(what.c_str()));
+}
+
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
 }
 
 // The written arguments in their order, over the defaults; the bounds come with Limit. Every value is
@@ -61,18 +68,16 @@ zent::AdaptOptions options(const Edaptmesh::Args& args, const zent::Triangles& b
   if (o.hmax <= 0) refuse(AdaptArg::hmax, " must be positive");
   if (o.err <= 0) refuse(AdaptArg::err, " must be positive");
   if (!(o.errg > 0) && !std::isnan(o.errg)) refuse(AdaptArg::errg, " must be positive");
-  if (o.nbsmooth > kMaxAdaptSweeps) refuse(AdaptArg::nbsmooth, " is too large: at most 1000");
-  if (o.nbjacoby > kMaxAdaptSweeps) refuse(AdaptArg::nbjacoby, " is too large: at most 1000");
-  if (o.omega < 0 || o.omega > kMaxAdaptOmega) refuse(AdaptArg::omega, " must be between 0 and 2");
+  const std::string mostSweeps = " is too large: at most " + number(kMaxAdaptSweeps);
+  if (o.nbsmooth > kMaxAdaptSweeps) refuse(AdaptArg::nbsmooth, mostSweeps);
+  if (o.nbjacoby > kMaxAdaptSweeps) refuse(AdaptArg::nbjacoby, mostSweeps);
+  if (o.omega < 0 || o.omega > kMaxAdaptOmega) refuse(AdaptArg::omega, " must be between 0 and " + number(kMaxAdaptOmega));
   o.Limit(bth);
   // The generator sizes its arrays from nbvx in 32-bit counts.
   if (o.nbvx > kMaxAdaptVertices) refuse(AdaptArg::nbvx, " is too large");
   // Below the integer resolution of the background mesh no edge can be that short.
-  if (const double resolution = 2 / bth.coefIcoor; o.hmax < resolution) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, " is below the resolution of the mesh (%g)", resolution);
-    refuse(AdaptArg::hmax, buf);
-  }
+  if (const double resolution = 2 / bth.coefIcoor; o.hmax < resolution)
+    refuse(AdaptArg::hmax, " is below the resolution of the mesh (" + number(resolution) + ")");
   return o;
 }
 

@@ -105,6 +105,19 @@ TEST_F(HostileInput, EndsWithTheCodeAndAUserLevelMessage) {
   }
 }
 
+// hmax so small that no edge of the generator's integer grid is that short, on a disc of radius 1
+// whose grid step is a few 1e-7.
+TEST_F(HostileInput, HmaxBelowTheResolutionOfTheMesh) {
+  for (const char* hmax : {"1e-20", "1e-9"}) {
+    SCOPED_TRACE(hmax);
+    const Outcome o = run(kDisc + "mesh t2 = adaptmesh(th, x*x) hmax = " + hmax + ";");
+    EXPECT_EQ(o.status, 2);
+    const std::string prefix = "*** Velmora execute error ***\r\n adaptmesh: hmax is below the resolution of the mesh (";
+    EXPECT_EQ(o.message.substr(0, prefix.size()), prefix);
+  }
+  EXPECT_EQ(run(kDisc + "mesh t2 = adaptmesh(th, x*x) hmax = 0.5;").status, 0);
+}
+
 // The message has its own room: a short text still receives it whole.
 TEST_F(HostileInput, MessageRoomIsOutsideTheText) {
   EXPECT_EQ(run("print(zz);").message, framed(1, " Unknown variable"));
