@@ -1,13 +1,12 @@
 #include "runtime/instr.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <cstdio>
 
 #include "lang/clerror.h"
 #include "lang/iden.h"
 #include "runtime/expr.h"
+#include "runtime/toint.h"
 
 IVide* emptyInstruction() {
   static IVide empty;
@@ -63,21 +62,11 @@ void Ifor::execute() const {
 
 EvalCost Ifor::cost() const { return evalCost({start->cost(), end->cost(), body->cost()}); }
 
-namespace {
-// Truncation toward zero, clamped to the int range (NaN gives 0).
-int toInt(float v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483648.f) return INT_MAX;
-  if (v <= -2147483648.f) return INT_MIN;
-  return static_cast<int>(v);
-}
-}  // namespace
-
 void Ibecomes::execute() const {
   float v = value->eval();
   switch (target->type) {
     case Iden::pint:
-      *target->boundInt() = toInt(v);
+      *target->boundInt() = truncToInt(v);
       break;
     case Iden::pfloat:
       *target->boundFloat() = v;
