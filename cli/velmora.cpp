@@ -1,22 +1,25 @@
 // velmora: runs program texts through the same engine entry point as Scilab's vl_exec.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <exception>
+#include <new>
 #include <string>
-#include <vector>
+#include <sys/stat.h>
 
 #include "link/scilink.h"
 
 namespace {
 
-constexpr int kUsage = 64;    // bad command line
-constexpr int kNoInput = 66;  // a file that cannot be read
+constexpr int kUsage = 64;     // bad command line
+constexpr int kNoInput = 66;   // a program text that cannot be read
+constexpr int kMemory = 3;     // as the engine's memory errors
+constexpr int kSoftware = 70;  // a fault of the runner itself
 
-// The entry point cuts the error text to the program text's length; blanks at the end of the text
-// change nothing in the program and give the message room.
-constexpr std::size_t kMessageRoom = 4096;
+// Longer texts are refused: an endless stream (a device, a pipe) must not fill the memory.
+constexpr std::size_t kMaxText = std::size_t{64} << 20;
+// Room for the framed error message, kept outside the program text.
+constexpr int kMessageRoom = 4096;
 
 void usage(std::FILE* to) {
   std::fputs(
@@ -24,36 +27,65 @@ void usage(std::FILE* to) {
       "Runs each program text in the order given in one persistent session, so a later text sees the\n"
       "names an earlier one defined:\n"
       "  -e TEXT   the program text TEXT\n"
-      "  FILE      the program text in FILE (program files end in .vl)\n"
+      "  FILE      the program text in FILE (program files end in .vl; at most 64 MiB)\n"
       "  -         the program text read from standard input\n"
       "Traces and diagnostics of the engine go to standard output and standard error. On the first text\n"
       "that fails, the framed error message goes to standard error and velmora exits with the error's\n"
-      "code: 1 compile, 2 execute, 3 memory. Otherwise it exits 0.\n",
+      "code: 1 compile, 2 execute, 3 memory. A text that cannot be read ends it with code 66.\n"
+      "Otherwise it exits 0.\n",
       to);
 }
 
-bool readAll(std::istream& in, std::string& text) {
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// Reads the whole stream into text; on failure writes why to stderr, naming the input.
+bool readAll(std::FILE* in, const char* name, std::string& text) {
+  struct stat st;
+  if (fstat(fileno(in), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fprintf(stderr, "velmora: cannot read %s: it is a directory\n", name);
+    return false;
+  }
+  char chunk[1 << 16];
+  for (;;) {
+    const std::size_t n = std::fread(chunk, 1, sizeof chunk, in);
+    if (text.size() + n > kMaxText) {
+      std::fprintf(stderr, "velmora: cannot read %s: a program text is at most 64 MiB\n", name);
+      return false;
+    }
+    text.append(chunk, n);
+    if (n < sizeof chunk) break;
+  }
+  if (std::ferror(in)) {
+    std::fprintf(stderr, "velmora: cannot read %s: %s\n", name, std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+bool readFile(const char* path, std::string& text) {
+  std::FILE* in = std::fopen(path, "rb");
+  if (!in) {
+    std::fprintf(stderr, "velmora: cannot read %s: %s\n", path, std::strerror(errno));
+    return false;
+  }
+  const bool ok = readAll(in, path, text);
+  std::fclose(in);
+  return ok;
 }
 
 int run(const std::string& text) {
-  std::vector<char> buf(text.begin(), text.end());
-  if (buf.size() < kMessageRoom) buf.resize(kMessageRoom, ' ');
-  buf.push_back('\0');
+  char message[kMessageRoom] = "";
+  const int length = static_cast<int>(text.size());
+  const int room = kMessageRoom;
   int status = 0;
-  velmora_code_(buf.data(), &status);
+  velmora_run_(text.data(), &length, nullptr, message, &room, &status);
   std::fflush(stdout);
   if (status != 0) {
-    std::fputs(buf.data(), stderr);
+    std::fputs(message, stderr);
     std::fflush(stderr);
   }
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runAll(int argc, char** argv) {
   if (argc < 2) {
     usage(stderr);
     return kUsage;
@@ -71,22 +103,38 @@ int main(int argc, char** argv) {
       }
       text = argv[i];
     } else if (std::strcmp(arg, "-") == 0) {
-      if (!readAll(std::cin, text)) {
-        std::fputs("velmora: cannot read standard input\n", stderr);
-        return kNoInput;
-      }
+      if (!readAll(stdin, "standard input", text)) return kNoInput;
     } else if (arg[0] == '-') {
       std::fprintf(stderr, "velmora: unknown option %s\n", arg);
       usage(stderr);
       return kUsage;
-    } else {
-      std::ifstream in(arg, std::ios::binary);
-      if (!in || !readAll(in, text)) {
-        std::fprintf(stderr, "velmora: cannot read %s\n", arg);
-        return kNoInput;
-      }
+    } else if (!readFile(arg, text)) {
+      return kNoInput;
     }
     if (int status = run(text)) return status;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // One write per trace line costs more than the run itself on a terminal; the engine flushes at the
+  // end of each text and before it reports an error.
+  std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
+  try {
+    return runAll(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fputs("velmora: not enough memory\n", stderr);
+    return kMemory;
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "velmora: internal error: %s\n", e.what());
+    return kSoftware;
+  } catch (...) {
+    std::fflush(stdout);
+    std::fputs("velmora: internal error\n", stderr);
+    return kSoftware;
+  }
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 extern "C" {
 #include <Scierror.h>
@@ -16,22 +15,18 @@ extern "C" {
 
 namespace {
 
-// The engine returns its error message in the program text's buffer, cut to the text's length; trailing
-// blanks change nothing in the program and keep a short text from cutting the message.
-constexpr std::size_t kMessageRoom = 4096;
+// Room for the engine's error message, kept outside the program text.
+constexpr int kMessageRoom = 4096;
 
 // Runs a program text through the engine.
 int runText(char* fname, void* pvApiCtx, const char* text, int* flag) {
-  std::vector<char> buf(text, text + std::strlen(text));
-  if (buf.size() < kMessageRoom) buf.resize(kMessageRoom, ' ');
-  buf.push_back('\0');
+  char message[kMessageRoom] = "";
+  const int length = static_cast<int>(std::strlen(text));
+  const int room = kMessageRoom;
   int status = 0;
-  if (flag)
-    vl_problem_(buf.data(), flag, &status);
-  else
-    velmora_code_(buf.data(), &status);
+  velmora_run_(text, &length, flag, message, &room, &status);
   if (status != 0) {
-    Scierror(999, "%s: problem when calling velmora_code: %s\n", fname, hostRows(buf.data()).c_str());
+    Scierror(999, "%s: problem when calling velmora_code: %s\n", fname, hostRows(message).c_str());
     return 0;
   }
   return replyNothing(fname, pvApiCtx);

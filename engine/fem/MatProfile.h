@@ -41,7 +41,7 @@ private:
   void allocate() {
     if (nbcoef < 1) return;
     cc = new (std::nothrow) T[nbcoef]();
-    vectCheck(cc != nullptr, "cc");
+    requireStorage(cc);
   }
 };
 

@@ -90,6 +90,7 @@ public:
 private:
   void allocate(int n, const char* failure) {
     cc = n > 0 ? new (std::nothrow) T[n]() : nullptr;
+    if (n > 0) requireStorage(cc);
     vectCheck(cc != nullptr, failure);
     size = n;
   }

@@ -1,6 +1,7 @@
 #include "graphics/plotpause.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "fem/Grid.h"
 #include "graphics/ConsoleHelpers.h"
@@ -28,6 +29,8 @@ bool pauseStep(Iden& wait, PlotFrame& frame, const Grid& g) {
   const int v = truncToInt(wait.value[0]);
   if (v % 2 == 0) return false;
   float x = frame.cx, y = frame.cy;
+  // The traces are buffered: the user sees them before the wait.
+  std::fflush(stdout);
   const char key = Getxyc(&x, &y);
   switch (key) {
     case 3: erreur("Graphical stop. You enter ^c");

@@ -42,13 +42,10 @@ void AssertFail(bool failed, const char* expression, const char* file, int line)
   if (failed) raiseAssert(expression, file, line);
 }
 
-void raiseAssert(const char* expression, const char* file, int line) {
-  std::fprintf(stderr, "Error Assert:%s in %s line: %d\n", expression, file, line);
-  std::fflush(stderr);
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "Error Assert:%s line: %d", expression, line);
-  throw ErrorExec(Chaine(buf));
-}
+ErrorCheck::ErrorCheck(const char* expression)
+    : ErrorExec(Chaine(" Internal error: the engine cannot go on with this program")), expression(expression) {}
+
+void raiseAssert(const char* expression, const char*, int) { throw ErrorCheck(expression); }
 
 int reportError(const Error& e, char* buf, int cap) {
   if (buf && cap > 0) {

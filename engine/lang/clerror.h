@@ -62,8 +62,16 @@ public:
 // The mesh generator's fatal error: "Fatal error in the meshgenerator (n)".
 [[noreturn]] void raiseMeshFatal(int n);
 
-// Internal check. Writes "Error Assert:..." to standard error; since the engine lives inside the
-// user's session, a failed check stops the request with an ErrorExec instead of ending the process.
+// A failed internal check. The user reads a sentence; the check's expression is kept for the tests
+// and the developers, never shown.
+class ErrorCheck : public ErrorExec {
+public:
+  explicit ErrorCheck(const char* expression);
+  const char* expression;
+};
+
+// Internal check: a failed one stops the request with an ErrorCheck instead of ending the process,
+// since the engine lives inside the user's session. file and line are for debuggers only.
 void AssertFail(bool failed, const char* expression, const char* file, int line);
 // The failing branch of AssertFail, for checks in hot paths.
 [[noreturn]] void raiseAssert(const char* expression, const char* file, int line);

@@ -9,21 +9,12 @@
 #include "lang/token.h"
 #include "runtime/adaptmesh.h"
 
-namespace {
-
-constexpr const char* kNames[kAdaptArgs] = {
-    "hmin", "hmax",     "err",    "errg",      "nbvx",    "nbsmooth",    "nbjacoby",  "ratio",    "omega",
-    "iso",  "abserror", "cutoff", "verbosity", "inquire", "splitpbedge", "maxsubdiv", "anisomax", "rescaling",
-};
-
-}  // namespace
-
 MeshExpr* compileAdaptmesh(Analyser& a, const TextPart* picture, Iden* mesh) {
   std::array<Expr*, kMaxAdaptSolutions> solutions{};
   const int nbsol = GetExprs(a, solutions.data(), kMaxAdaptSolutions);
   expect(a, tkRParen);
   std::array<Expr*, kAdaptArgs> args;
-  FindArgs(a, kAdaptArgs, kNames, args.data());
+  FindArgs(a, kAdaptArgs, kAdaptArgNames, args.data());
   Edaptmesh::Solutions sols;
   std::copy(solutions.begin(), solutions.end(), sols.begin());
   Edaptmesh::Args named;

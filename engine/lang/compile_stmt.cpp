@@ -219,10 +219,14 @@ const Instr* function2Statement(Analyser& a) {
 }
 
 // A number that becomes one of the space or label variables.
-Iden* spaceVariable(Analyser& a, const char* message) {
-  Iden* v = expectName(a);
+// The name read last must be a number before the identifier is expected: R2(5, t) reports the
+// variable, not the symbol.
+Iden* spaceVariable(Analyser& a, const char* message, const Iden* x = nullptr, const Iden* y = nullptr) {
+  Iden* v = a.curIden;
   makeNumberIfNew(v);
   if (v->type != Iden::reel) fail(message);
+  if (v == x || v == y) fail(" Name conflict ");
+  expect(a, tkIdent);
   return v;
 }
 
@@ -231,14 +235,10 @@ const Instr* r2Statement(Analyser& a) {
   expect(a, tkLParen);
   a.x = spaceVariable(a, " Variable name expected ");
   expect(a, tkComma);
-  Iden* y = spaceVariable(a, " Variable name expected ");
-  if (y == a.x) fail(" Name conflict ");
-  a.y = y;
+  a.y = spaceVariable(a, " Variable name expected ", a.x);
   if (a.symbol != tkRParen) {
     expect(a, tkComma);
-    Iden* l = spaceVariable(a, "  Variable name expected ");
-    if (l == a.x || l == a.y) fail(" Name conflict ");
-    a.label = l;
+    a.label = spaceVariable(a, "  Variable name expected ", a.x, a.y);
   }
   expect(a, tkRParen);
   return emptyInstruction();

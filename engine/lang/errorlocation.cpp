@@ -6,6 +6,7 @@
 #include "lang/analyser.h"
 #include "lang/clerror.h"
 #include "lang/compile_stmt.h"
+#include "lang/lexer.h"
 
 namespace {
 // Characters shown on each side of the place in a long line, so that a program written on one line
@@ -57,6 +58,7 @@ Chaine errorLocation(std::string_view text, std::size_t offset) {
 
 const Instr* compileLocated(Analyser& a, std::string_view text) {
   try {
+    refuseNul(text);
     return compileProgram(a);
   } catch (ErrorCompile& e) {
     e.location = errorLocation(text, e.offset >= 0 ? std::size_t(e.offset) : a.tokenStart);

@@ -174,6 +174,25 @@ bool isIdentifier(std::string_view text) {
   return true;
 }
 
+void refuseNul(std::string_view text) {
+  int line = 1, column = 1;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const int c = static_cast<unsigned char>(text[at]);
+    if (c == 0xFF) return;
+    if (c == 0) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "NUL character in the program text at line %d, column %d", line, column);
+      throw ErrorCompile(Chaine(buf), at);
+    }
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+}
+
 void expect(Analyser& a, int t) {
   if (a.symbol != t) throw ErrorCompile(Chaine("Unexpected symbol: ") + Chaine(tokenName(a.symbol)));
   nextSymbol(a);

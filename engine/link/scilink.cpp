@@ -15,10 +15,12 @@
 
 extern "C" {
 
-void velmora_code_(char* text, int* status) {
-  if (!text || !status) return;
-  const std::string program(text);  // the buffer receives the message on an error
-  const int capacity = static_cast<int>(program.size()) + 1;
+void velmora_run_(const char* text, const int* length, const int* flag, char* message, const int* room,
+                  int* status) {
+  if (!text || !length || *length < 0 || !status) return;
+  if (flag) engine::captureMatrix = *flag;
+  // The host may reuse its buffer for the message: compile a private copy.
+  const std::string program(text, static_cast<std::size_t>(*length));
   CharSource input(program);
   *status = 0;
   engine::hostMode = 1;
@@ -35,15 +37,25 @@ void velmora_code_(char* text, int* status) {
       throw ErrorMemory(Chaine("Not enough memory for the program"));
     }
   } catch (const Error& e) {
-    *status = reportError(e, text, capacity);
+    std::fflush(stdout);
+    *status = reportError(e, message, room ? *room : 0);
     engine::discardAnalyser();
   }
   std::fflush(stdout);
 }
 
+void velmora_code_(char* text, int* status) {
+  if (!text) return;
+  const int length = static_cast<int>(std::strlen(text));
+  const int room = length + 1;
+  velmora_run_(text, &length, nullptr, text, &room, status);
+}
+
 void vl_problem_(char* text, int* flag, int* status) {
-  if (flag) engine::captureMatrix = *flag;
-  velmora_code_(text, status);
+  if (!text) return;
+  const int length = static_cast<int>(std::strlen(text));
+  const int room = length + 1;
+  velmora_run_(text, &length, flag, text, &room, status);
 }
 
 void delete_scilabana_(int* status) {

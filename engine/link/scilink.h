@@ -2,8 +2,13 @@
 // Entry points of the engine called by the Scilab gateway and the runner. Every argument is a pointer.
 
 extern "C" {
-// Compiles and runs text in the persistent Analyser. On an error, text holds the framed message (cut to
-// the text's own length, NUL-terminated) and status the error's code (1 compile, 2 execute, 3 memory).
+// Compiles and runs the *length bytes at text in the persistent Analyser; flag, when not null, first sets
+// matrix capture. On an error, message (room bytes) holds the framed message, NUL-terminated, and status
+// the error's code (1 compile, 2 execute, 3 memory); message is untouched otherwise.
+void velmora_run_(const char* text, const int* length, const int* flag, char* message, const int* room,
+                  int* status);
+// As velmora_run_ over the NUL-terminated text, whose buffer receives the message, cut to the text's
+// own length.
 void velmora_code_(char* text, int* status);
 // As velmora_code_, after setting matrix capture to *flag.
 void vl_problem_(char* text, int* flag, int* status);

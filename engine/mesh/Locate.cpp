@@ -1,6 +1,7 @@
 #include "mesh/Locate.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "lang/clerror.h"
 #include "mesh/Mesh2.h"
@@ -165,7 +166,10 @@ SideRef Triangles::ProjectOnBoundary(const I2& p, Triangle* t, double& a, double
 
 namespace {
 
+// Every caller hands over a computed point: one that is not finite has no integer position.
 I2 ClampedPosition(const Triangles& th, double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y))
+    throw ErrorExec(Chaine(" A function is evaluated at a point that is not finite"));
   return th.toI2(R2(std::clamp(x, th.pmin.x, th.pmax.x), std::clamp(y, th.pmin.y, th.pmax.y)));
 }
 

@@ -2,9 +2,8 @@
 
 namespace zent {
 
-// Internal consistency checks of the mesh generator. A failed check writes its text on standard
-// error and raises the generator's fatal error with the code below, so the request stops without
-// ending the host process. Codes are kept apart from the documented fatal codes.
+// Internal consistency checks of the mesh generator. A failed check raises the generator's fatal
+// error with the code below, so the request stops without ending the host process. Codes are kept apart from the documented fatal codes.
 enum class MeshCheck : int {
   QuadTreeSide = 5001,        // "l": more than four vertices at one integer position
   QuadTreeFreshBox = 5002,    // "sb && (sb->bc->n == 0)"

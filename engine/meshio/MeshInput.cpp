@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 
 #include "lang/clerror.h"
@@ -44,6 +45,12 @@ MeshInput::MeshInput(const char* name) : name_(name ? name : "") {
     std::fprintf(stderr, " Error Opening file %s", name_.c_str());
     reportReadError(1);
   }
+  // A device or a pipe may never end: the readers skip what they do not know.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(name_, ec)) {
+    std::fprintf(stderr, " Error Opening file %s (not a regular file)\n", name_.c_str());
+    stopReading();
+  }
   opened_ = true;
   if (zent::verbosity > 4) std::printf("    Openfile : %s\n", name_.c_str());
   if (!in_.good()) reportReadError(stateFlags(in_));
@@ -58,6 +65,7 @@ std::istream& MeshInput::skipSpace() {
   for (;;) {
     const int c = in_.get();
     if (!in_.good()) return in_;
+    if (c == '\0') refuseNul();
     if (std::isspace(c)) {
       if (c == '\n' || c == '\f') {
         ++line_;
@@ -83,6 +91,7 @@ std::string MeshInput::readWord() {
   while (word.size() < maxWordLength) {
     const int c = in_.get();
     if (!in_.good()) break;
+    if (c == '\0') refuseNul();
     if (std::isspace(c)) {
       if (c == '\n') ++line_;
       if (!started) continue;
@@ -139,6 +148,17 @@ int MeshInput::IsString(const char* keyword) {
   return 0;
 }
 
+void MeshInput::refuseNul() {
+  std::fprintf(stderr, " In  file %s, a NUL byte at line %d: not a text file\n", name_.c_str(), line_);
+  stopReading();
+}
+
+void MeshInput::stopReading() {
+  readErrorHook(in_);
+  // A hook that returns must not let the reader go on with a value it could not read.
+  throw ErrorExec(Chaine("Reading Error"));
+}
+
 void MeshInput::reportReadError(int flags) {
   if (opened_) std::fprintf(stderr, " In  file %s", name_.c_str());
   std::fprintf(stderr, ", Erreur Lecture %d, good=0, bad=%d, fail=%d, eof=%d Line %d\n", flags, flags & 4,
@@ -153,7 +173,5 @@ void MeshInput::reportReadError(int flags) {
     }
     std::fputc('\n', stderr);
   }
-  readErrorHook(in_);
-  // A hook that returns must not let the reader go on with a value it could not read.
-  throw ErrorExec(Chaine("Reading Error"));
+  stopReading();
 }

@@ -43,6 +43,11 @@ public:
   const char* fileName() const { return opened_ ? name_.c_str() : nullptr; }
 
 private:
+  // No text format holds a NUL byte: what yields one is a device or a binary file.
+  [[noreturn]] void refuseNul();
+  // The read error hook, then "Reading Error" in any case.
+  [[noreturn]] void stopReading();
+
   std::ifstream in_;
   std::string name_;
   bool opened_ = false;

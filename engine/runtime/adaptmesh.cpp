@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -22,16 +23,27 @@ namespace {
 
 constexpr int32_t kMaxAdaptVertices = 1 << 24;
 
-// The written arguments in their order, over the defaults; the bounds come with
-// Limit.
+[[noreturn]] void refuse(AdaptArg k, const std::string& what) {
+  throw ErrorExec(Chaine(" adaptmesh: ") + Chaine(kAdaptArgNames[int(k)]) + Chaine(what.c_str()));
+}
+
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// The written arguments in their order, over the defaults; the bounds come with Limit. Every value is
+// checked before it becomes a size or a count of the generator.
 zent::AdaptOptions options(const Edaptmesh::Args& args, const zent::Triangles& bth) {
   zent::AdaptOptions o;
   auto given = [&](AdaptArg k, auto& field) {
     const Expr* e = args[int(k)];
     if (!e) return;
-    const float v = e->eval();
+    const double v = e->eval();
+    if (!std::isfinite(v)) refuse(k, " is not a finite number");
     if constexpr (std::is_integral_v<std::remove_reference_t<decltype(field)>>)
-      field = truncToInt(v);
+      field = truncToInt(float(v));
     else
       field = v;
   };
@@ -53,13 +65,19 @@ zent::AdaptOptions options(const Edaptmesh::Args& args, const zent::Triangles& b
   given(AdaptArg::maxsubdiv, o.maxsubdiv);
   given(AdaptArg::anisomax, o.anisomax);
   given(AdaptArg::rescaling, o.rescaling);
+  if (o.hmax <= 0) refuse(AdaptArg::hmax, " must be positive");
+  if (o.err <= 0) refuse(AdaptArg::err, " must be positive");
+  if (!(o.errg > 0) && !std::isnan(o.errg)) refuse(AdaptArg::errg, " must be positive");
+  const std::string mostSweeps = " is too large: at most " + number(kMaxAdaptSweeps);
+  if (o.nbsmooth > kMaxAdaptSweeps) refuse(AdaptArg::nbsmooth, mostSweeps);
+  if (o.nbjacoby > kMaxAdaptSweeps) refuse(AdaptArg::nbjacoby, mostSweeps);
+  if (o.omega < 0 || o.omega > kMaxAdaptOmega) refuse(AdaptArg::omega, " must be between 0 and " + number(kMaxAdaptOmega));
   o.Limit(bth);
   // The generator sizes its arrays from nbvx in 32-bit counts.
-  if (o.nbvx > kMaxAdaptVertices) throw ErrorExec(Chaine(" adaptmesh: nbvx is too large"));
-  // A NaN slips through the bounds and would leave the generator without a
-  // usable size.
-  for (double v : {o.hmin, o.hmax, o.err, o.errg, o.ratio, o.omega, o.cutoff, o.maxsubdiv, o.anisomax})
-    if (std::isnan(v)) throw ErrorExec(Chaine(" adaptmesh: an argument is not a number"));
+  if (o.nbvx > kMaxAdaptVertices) refuse(AdaptArg::nbvx, " is too large");
+  // Below the integer resolution of the background mesh no edge can be that short.
+  if (const double resolution = 2 / bth.coefIcoor; o.hmax < resolution)
+    refuse(AdaptArg::hmax, " is below the resolution of the mesh (" + number(resolution) + ")");
   return o;
 }
 
@@ -82,7 +100,12 @@ std::vector<double> Edaptmesh::sample(Grid& bg) const {
       float lambda[3] = {0, 0, 0};
       lambda[i] = 1;
       an->SetPoint(1, t.v[i]->x, t.v[i]->y, t.v[i]->where, lambda, v, i, k);
-      for (int j = 0; j < nbsol; ++j) sol[std::size_t(v) * nbsol + j] = solutions[j]->eval();
+      for (int j = 0; j < nbsol; ++j) {
+        const double value = solutions[j]->eval();
+        // The Hessians become edge lengths and counts of the generator.
+        if (!std::isfinite(value)) throw ErrorExec(Chaine(" adaptmesh: a solution is not a finite number"));
+        sol[std::size_t(v) * nbsol + j] = value;
+      }
       an->onTriangle = onTriangle;
     }
   }
@@ -91,9 +114,9 @@ std::vector<double> Edaptmesh::sample(Grid& bg) const {
 }
 
 Grid* Edaptmesh::build() const {
-  Grid* bg = meshGrid(mesh);
-  zent::Triangles* bth = bg ? bg->Th : nullptr;
-  if (!bth) AssertFail(true, "BTh", "analyse", __LINE__);
+  Grid* bg = &builtGrid(mesh, "adaptmesh");
+  zent::Triangles* bth = bg->Th;
+  if (!bth) raiseNotBuilt(mesh, "adaptmesh");
   const zent::AdaptOptions o = options(args, *bth);
   if (verbosity) o.Trace(nbsol);
 

@@ -27,6 +27,15 @@ enum class AdaptArg {
   count
 };
 constexpr int kAdaptArgs = int(AdaptArg::count);
+// Their names in the program text.
+constexpr const char* kAdaptArgNames[kAdaptArgs] = {
+    "hmin", "hmax",     "err",    "errg",      "nbvx",    "nbsmooth",    "nbjacoby",  "ratio",    "omega",
+    "iso",  "abserror", "cutoff", "verbosity", "inquire", "splitpbedge", "maxsubdiv", "anisomax", "rescaling",
+};
+// Largest nbsmooth and nbjacoby: each sweep visits the whole mesh.
+constexpr int kMaxAdaptSweeps = 1000;
+// Largest omega: relaxation beyond 2 throws the vertices out of the domain.
+constexpr double kMaxAdaptOmega = 2;
 constexpr int kMaxAdaptSolutions = 32;
 
 // A new mesh adapted to the Hessians of the solutions sampled at the vertices

@@ -14,6 +14,7 @@ float EB::eval() const {
   const float e = b.end->eval();
   const float c = count->eval();
   *b.label = float(b.number);
+  if (std::isnan(c)) throw ErrorExec(Chaine(" The number of points on a border is not a number"));
   if (!(std::fabs(c) <= float(kMaxPoints)))
     throw ErrorExec(Chaine(" Too many points on a border: at most 20000"));
   int n = truncToInt(c);
@@ -26,6 +27,9 @@ float EB::eval() const {
   for (int i = 0; i < n; ++i) {
     *b.t = a + float(i) * h;
     b.body->execute();
+    // The generator scales the boundary points to integer coordinates.
+    if (!std::isfinite(*b.x) || !std::isfinite(*b.y))
+      throw ErrorExec(Chaine(" A border point is not finite"));
     if (f.step) {
       const int k = f.addPoint(*b.x, *b.y, truncToInt(*b.label)) - 1;
       // The segment ending here takes the label the body gives at its midpoint.

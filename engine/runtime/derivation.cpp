@@ -64,6 +64,11 @@ void Derivation::refuse(const char* message) {
   throw ErrorExec(Chaine(message));
 }
 
+void Derivation::assigns(const Iden* target) const {
+  if (target == variable_)
+    throw ErrorExec(Chaine(" derive: the function assigns to its variable ") + Chaine(target->name.c_str()));
+}
+
 void Derivation::tooLarge() { throw ErrorExec(Chaine(" Derivative too large")); }
 
 void Derivation::checkHeight(int height) {

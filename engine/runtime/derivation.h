@@ -58,6 +58,10 @@ public:
     return n;
   }
 
+  // An assignment to target inside the body: refused when target is the variable, whose value the
+  // derivative must not change.
+  void assigns(const Iden* target) const;
+
   // A node without a derivative: prints why on the console and abandons the whole derivative.
   [[noreturn]] static void refuse(const char* message);
 

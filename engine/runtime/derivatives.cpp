@@ -70,7 +70,7 @@ const Instr* IIf::d(Derivation& dv) const {
 const Instr* Ifor::d(Derivation& dv) const { return dv.make<Ifor>(start, end, dv.of(body), variable); }
 
 const Instr* Ibecomes::d(Derivation& dv) const {
-  AssertFail(target == dv.variable(), "v != x", __FILE__, __LINE__);
+  dv.assigns(target);
   return dv.make<Ibecomes>(target, dv.of(value));
 }
 

@@ -1,5 +1,8 @@
 #include "runtime/filestreams.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "lang/clerror.h"
 
 namespace {
@@ -19,6 +22,10 @@ std::ofstream openOutputFile(const std::string& name, std::ios::openmode mode) {
 std::ifstream openInputFile(const std::string& name) {
   std::ifstream in(name);
   if (!in) cannotOpen(name);
+  // A device or a pipe may never end.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(name, ec))
+    throw ErrorExec(Chaine("cannot read the file ") + Chaine(name.c_str()) + Chaine(": not a regular file"));
   return in;
 }
 

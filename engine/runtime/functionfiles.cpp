@@ -1,5 +1,9 @@
 #include "runtime/functionfiles.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,14 +26,53 @@ bool isOutline(const std::string& name) { return name.size() >= 4 && name.compar
   throw ErrorExec(Chaine("Reading Error in the file ") + Chaine(name.c_str()));
 }
 
-// One value as save writes it, "nan" and "inf" included.
-bool readValue(std::istream& in, float& v) {
-  std::string word;
-  if (!(in >> word)) return false;
-  char* end = nullptr;
-  v = std::strtof(word.c_str(), &end);
-  return *end == '\0';
-}
+// The words of a function file with the line each is on.
+class FunctionFileInput {
+public:
+  FunctionFileInput(std::istream& in, const std::string& name) : in_(in), name_(name) {}
+
+  int count() {
+    const std::string w = word();
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(w.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || n < 0 || n > INT_MAX) unreadable(name_);
+    return int(n);
+  }
+
+  // One value as save writes it, "nan" and "inf" included; a finite number beyond the range of the
+  // values is refused rather than read as infinite.
+  float value() {
+    const std::string w = word();
+    char* end = nullptr;
+    errno = 0;
+    const float v = std::strtof(w.c_str(), &end);
+    if (*end != '\0') unreadable(name_);
+    if (errno == ERANGE && std::isinf(v)) {
+      char at[64];
+      std::snprintf(at, sizeof at, ", line %d: ", line_);
+      throw ErrorExec(Chaine("Reading Error in the file ") + Chaine(name_.c_str()) + Chaine(at) + Chaine(w.c_str()) +
+                      Chaine(" is too large"));
+    }
+    return v;
+  }
+
+private:
+  std::string word() {
+    int c = in_.get();
+    for (; c != EOF && std::isspace(c); c = in_.get())
+      if (c == '\n') ++line_;
+    std::string w;
+    for (; c != EOF && !std::isspace(c); c = in_.get()) w += static_cast<char>(c);
+    if (c == '\n') in_.unget();
+    if (w.empty()) unreadable(name_);
+    return w;
+  }
+
+  std::istream& in_;
+  const std::string& name_;
+  int line_ = 1;
+};
 
 }  // namespace
 
@@ -74,12 +117,11 @@ void Iread::execute() const {
   Grid& g = builtGrid(mesh, "read");
   const std::string name = buildText(file);
   std::ifstream in = openInputFile(name);
-  int n = 0;
-  if (!(in >> n)) unreadable(name);
+  FunctionFileInput input(in, name);
+  const int n = input.count();
   if (n != g.nv) throw ErrorExec(Chaine(" Wrong dimension"));
   P1 fresh(&g, n);
-  for (int j = 0; j < n; ++j)
-    if (!readValue(in, fresh.values.cc[j])) unreadable(name);
+  for (int j = 0; j < n; ++j) fresh.values.cc[j] = input.value();
   target->mesh = mesh;
   target->take(fresh);
 }

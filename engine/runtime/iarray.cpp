@@ -50,14 +50,14 @@ void Iarray::execute() const {
     a.onTriangle = onTriangle;
   }
   if (verbosity > 10)
-    std::printf("after ft=%p %s=  (min = %g max = %g)  cc=%p dl %p\n", static_cast<void*>(target),
+    std::printf("after ft=%p %s=  (min = %g max = %g)  cc=%pdl %p\n", static_cast<void*>(target),
                 target->name.c_str(), double(fresh.values.min()), double(fresh.values.max()),
                 static_cast<void*>(fresh.values.cc), static_cast<void*>(&u));
   u.take(fresh);
 }
 
 const Instr* Iarray::d(Derivation& dv) const {
-  AssertFail(target == dv.variable(), "v != x", __FILE__, __LINE__);
+  dv.assigns(target);
   return dv.make<Iarray>(target, dv.of(value), program);
 }
 
@@ -124,6 +124,6 @@ void IarrayP0::meansFrom(const Grid& s, const Grid& q, float* out) const {
 }
 
 const Instr* IarrayP0::d(Derivation& dv) const {
-  AssertFail(target == dv.variable(), "v != x", __FILE__, __LINE__);
+  dv.assigns(target);
   return dv.make<IarrayP0>(source, target, dv.of(value), program);
 }

@@ -1,13 +1,12 @@
 #include "runtime/instr.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <cstdio>
 
 #include "lang/clerror.h"
 #include "lang/iden.h"
 #include "runtime/expr.h"
+#include "runtime/toint.h"
 
 IVide* emptyInstruction() {
   static IVide empty;
@@ -49,31 +48,25 @@ void Ifor::execute() const {
   for (;;) {
     std::printf("##########  iteration %g ------------\n", static_cast<double>(*v));
     body->execute();
-    float before = *v;
+    const float before = *v;
     *v += 1;
-    // Past 2^24 adding one no longer changes a float: the loop could never end.
-    if (*v == before) throw ErrorExec(Chaine(" Loop variable too large to be incremented"));
-    if (!(end->eval() >= *v)) return;
+    const float last = end->eval();
+    if (*v == before) {
+      // Past 2^24 adding one no longer changes a float: the loop ends here or never.
+      if (!(double(last) >= double(before) + 1)) return;
+      throw ErrorExec(Chaine(" Loop variable too large to be incremented"));
+    }
+    if (!(last >= *v)) return;
   }
 }
 
 EvalCost Ifor::cost() const { return evalCost({start->cost(), end->cost(), body->cost()}); }
 
-namespace {
-// Truncation toward zero, clamped to the int range (NaN gives 0).
-int toInt(float v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483648.f) return INT_MAX;
-  if (v <= -2147483648.f) return INT_MIN;
-  return static_cast<int>(v);
-}
-}  // namespace
-
 void Ibecomes::execute() const {
   float v = value->eval();
   switch (target->type) {
     case Iden::pint:
-      *target->boundInt() = toInt(v);
+      *target->boundInt() = truncToInt(v);
       break;
     case Iden::pfloat:
       *target->boundFloat() = v;

@@ -17,6 +17,17 @@
 #include "runtime/meshbuild.h"
 #include "runtime/textpart.h"
 
+void raiseNotBuilt(const Iden* mesh, const char* statement) {
+  throw ErrorExec(Chaine(" ") + Chaine(statement) + Chaine(": the mesh ") + Chaine(mesh ? mesh->name.c_str() : "") +
+                  Chaine(" has not been built"));
+}
+
+Grid& builtGrid(const Iden* mesh, const char* statement) {
+  Grid* g = meshGrid(mesh);
+  if (!g) raiseNotBuilt(mesh, statement);
+  return *g;
+}
+
 void releaseMeshGrids(IdenTable& table) {
   for (int i = 0; i < table.count(); ++i) {
     const Iden& id = table.at(i);
@@ -61,7 +72,7 @@ void MeshCode::execute() const {
   }
   Grid* g = meshGrid(mesh);
   std::printf("\t\tset the active mesh %s g = %d\n", mesh->name.c_str(), g ? g->identity() : 0);
-  if (!g) AssertFail(true, "id->fg", "analyse", __LINE__);
+  if (!g) raiseNotBuilt(mesh, "mesh");
   an->activeMesh = g;
 }
 
@@ -91,7 +102,7 @@ Grid* Ebuildmesh::build() const {
   f.clear();
   borders->eval();
   f.step = 1;
-  if (!f.initboundingbox) AssertFail(true, "f.initboundingbox", "analyse", __LINE__);
+  if (!f.initboundingbox) throw ErrorExec(Chaine("Error no point on the frontiere"));
   f.tolerance = 1e-5f * std::max(f.xmax - f.xmin, f.ymax - f.ymin);
   borders->eval();
 

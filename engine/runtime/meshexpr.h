@@ -12,6 +12,11 @@ class TextPart;
 // statement.
 inline Grid* meshGrid(const Iden* mesh) { return mesh ? static_cast<Grid*>(mesh->object) : nullptr; }
 
+// The execution error " STATEMENT: the mesh NAME has not been built".
+[[noreturn]] void raiseNotBuilt(const Iden* mesh, const char* statement);
+// The grid a mesh statement has given to a mesh identifier; raiseNotBuilt otherwise.
+Grid& builtGrid(const Iden* mesh, const char* statement);
+
 // Releases the grids of every mesh identifier of the table: the Analyser is going.
 void releaseMeshGrids(IdenTable& table);
 

@@ -57,14 +57,6 @@ constexpr Format formats[] = {
 
 }  // namespace
 
-Grid& builtGrid(const Iden* mesh, const char* statement) {
-  Grid* g = meshGrid(mesh);
-  if (!g)
-    throw ErrorExec(Chaine(" ") + Chaine(statement) + Chaine(": the mesh ") + Chaine(mesh->name.c_str()) +
-                    Chaine(" has not been built"));
-  return *g;
-}
-
 Grid* Ireadmesh::build() const {
   const std::string name = buildText(file);
   // Opened here first so that a missing file is reported by its name.

@@ -7,10 +7,6 @@ class Expr;
 class TextPart;
 struct Iden;
 
-// The grid of the mesh a file statement works on; an execution error when no mesh statement has
-// given it one.
-Grid& builtGrid(const Iden* mesh, const char* statement);
-
 // readmesh(file [, renumber]): the mesh of a file, in the keyword format or the format its name's
 // ending gives; renumbered only when the flag is given and nonzero.
 class Ireadmesh : public MeshExpr {

@@ -33,6 +33,17 @@ void integerCoordinates(V* p, int n, const zent::R2& pmin, double coef) {
     p[i].i = zent::I2(zent::Icoor1((p[i].r.x - pmin.x) * coef), zent::Icoor1((p[i].r.y - pmin.y) * coef));
 }
 
+// The moved positions become integer coordinates scaled to their bounding box.
+void refuseNonFinite(double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) throw ErrorExec(Chaine(" movemesh: a new vertex position is not finite"));
+}
+
+// A box of no size (every vertex at one point) has no integer scale.
+double checkedScale(double coef) {
+  if (!std::isfinite(coef)) throw ErrorExec(Chaine(" movemesh: all vertices move to one point"));
+  return coef;
+}
+
 zent::R2 scaledTo(zent::R2 v, double length) {
   const double n = std::sqrt(v.x * v.x + v.y * v.y);
   return n > 0 ? v * (length / n) : v;
@@ -59,8 +70,8 @@ void moveTangents(zent::Geometry& G) {
 
 Grid* Emovemesh::build() const {
   ContextRestore restore(*an);
-  Grid* q = meshGrid(mesh);
-  if (!q || !q->Th || !q->Gh) AssertFail(true, "go", "analyse", __LINE__);
+  Grid* q = &builtGrid(mesh, "movemesh");
+  if (!q->Th || !q->Gh) raiseNotBuilt(mesh, "movemesh");
   auto g = std::make_unique<Grid>(*q);
   an->grid = q;
   const float zero[3] = {0, 0, 0};
@@ -70,6 +81,7 @@ Grid* Emovemesh::build() const {
     an->SetPoint(0, p.x, p.y, p.where, zero, i, -1, -1);
     g->v[i].x = fx->eval();
     g->v[i].y = fy->eval();
+    refuseNonFinite(g->v[i].x, g->v[i].y);
     an->onTriangle = onTriangle;
   }
   an->grid = nullptr;
@@ -87,15 +99,16 @@ Grid* Emovemesh::build() const {
     an->SetPoint(0, float(v.r.x), float(v.r.y), v.ref, nullptr, -1, -1, -1);
     const double nx = fx->eval();
     const double ny = fy->eval();
+    refuseNonFinite(nx, ny);
     v.r = zent::R2(nx, ny);
   }
   moveTangents(*gh);
 
   // Grid vertex i is generator vertex i: the renumbering was applied to both.
   for (int i = 0; i < th->nbv; ++i) th->vertices[i].r = zent::R2(g->v[i].x, g->v[i].y);
-  th->coefIcoor = enlargedBox(th->vertices, th->nbv, th->pmin, th->pmax);
+  th->coefIcoor = checkedScale(enlargedBox(th->vertices, th->nbv, th->pmin, th->pmax));
   integerCoordinates(th->vertices, th->nbv, th->pmin, th->coefIcoor);
-  gh->coefIcoor = enlargedBox(gh->vertices, gh->nbv, gh->pmin, gh->pmax);
+  gh->coefIcoor = checkedScale(enlargedBox(gh->vertices, gh->nbv, gh->pmin, gh->pmax));
   integerCoordinates(gh->vertices, gh->nbv, gh->pmin, gh->coefIcoor);
 
   for (int k = 0; k < th->nbt; ++k) {

@@ -21,8 +21,8 @@ int clamped(float v) { return truncToInt(std::clamp(v, -32000.f, 32000.f)); }
 Grid* Etruncmesh::build() const {
   ContextRestore restore(*an);
   if (!mesh || mesh->type != Iden::maillage) AssertFail(true, "idgrid && idgrid->type ==Iden::maillage", "analyse", __LINE__);
-  Grid* go = meshGrid(mesh);
-  if (!go || !go->Th) AssertFail(true, "go", "analyse", __LINE__);
+  Grid* go = &builtGrid(mesh, "truncation");
+  if (!go->Th) raiseNotBuilt(mesh, "truncation");
   // Indexed by generator triangle; those outside the domain stay 0.
   std::vector<int> keepOf(std::max(go->Th->nbt, go->nt), 0), labelOf(keepOf.size(), 0);
   const float third[3] = {1.f / 3, 1.f / 3, 1.f / 3};

@@ -11,8 +11,8 @@ void expectVectAssert(F&& f, const char* expression) {
   try {
     f();
     ADD_FAILURE() << "expected the check " << expression;
-  } catch (const ErrorExec& e) {
-    EXPECT_THAT(e.ErrorMessage.Text(), ::testing::HasSubstr(std::string("Error Assert:") + expression));
+  } catch (const ErrorCheck& e) {
+    EXPECT_STREQ(e.expression, expression);
   }
 }
 

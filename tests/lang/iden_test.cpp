@@ -1,5 +1,7 @@
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "lang/iden.h"
 #include "lang/token.h"
@@ -50,9 +52,19 @@ TEST(IdenTable, MakeNumberAndCheckedAccessors) {
   ASSERT_NE(i.value, nullptr);
   EXPECT_EQ(i.value[0], 0.f);
   testing::internal::CaptureStderr();
-  EXPECT_THROW(i.function(), ErrorExec);
-  EXPECT_THROW(i.function2(), ErrorExec);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("type==fonction"), std::string::npos);
+  const std::pair<std::function<void()>, const char*> checks[] = {
+      {[&] { i.function(); }, "type==fonction"},
+      {[&] { i.function2(); }, "type==fonction2"},
+  };
+  for (const auto& [call, expression] : checks) {
+    try {
+      call();
+      ADD_FAILURE() << "expected the check " << expression;
+    } catch (const ErrorCheck& e) {
+      EXPECT_STREQ(e.expression, expression);
+    }
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // the check's text stays inside
 }
 
 TEST(Vocabulary, AfterConstruction) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "lang/analyser.h"
 #include "link/engine_state.h"
@@ -17,14 +16,14 @@ protected:
 
   // Runs a program text; returns its status (the framed message, if any, in lastMessage).
   int run(const std::string& text) {
-    std::vector<char> buf(text.begin(), text.end());
-    buf.resize(std::max<std::size_t>(buf.size(), 4096), ' ');
-    buf.push_back('\0');
+    char message[4096] = "";
+    const int length = static_cast<int>(text.size());
+    const int room = sizeof message;
     int status = -1;
     testing::internal::CaptureStdout();
-    velmora_code_(buf.data(), &status);
+    velmora_run_(text.data(), &length, nullptr, message, &room, &status);
     out = testing::internal::GetCapturedStdout();
-    lastMessage = status ? buf.data() : "";
+    lastMessage = message;
     return status;
   }
 

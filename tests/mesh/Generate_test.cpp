@@ -183,7 +183,7 @@ TEST(Generate, BadBoundariesRaiseTheirCodes) {
     Border border;
     int nbvx;
     int code;
-    const char* diagnostic;
+    const char* diagnostic;  // on standard error; null for an internal check, which prints nothing
   };
   Border crossing;  // two squares whose sides cross
   crossing.polygon(UnitSquare(), 1);
@@ -197,7 +197,7 @@ TEST(Generate, BadBoundariesRaiseTheirCodes) {
   Case cases[] = {
       {"crossing boundaries", crossing, 20000, 10, "The boundary is crossing may be!"},
       {"open boundary", open, 20000, 888, "Error: The boundary is not close => All triangles are outside "},
-      {"boundary beyond the capacity", square, 30, int(MeshCheck::BoundaryCapacity), "nbvend < nbvx"},
+      {"boundary beyond the capacity", square, 30, int(MeshCheck::BoundaryCapacity), nullptr},
       {"corners beyond the capacity", square, 4, 1, " Too much vertices on geometry 4 >= 4"},
   };
   for (Case& c : cases) {
@@ -206,7 +206,10 @@ TEST(Generate, BadBoundariesRaiseTheirCodes) {
     const int code = FatalCode([&] { Mesh(c.border, c.nbvx == 30 ? 0.03 : 0.1, c.nbvx); });
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, c.code);
-    EXPECT_NE(err.find(c.diagnostic), std::string::npos) << err;
+    if (c.diagnostic)
+      EXPECT_NE(err.find(c.diagnostic), std::string::npos) << err;
+    else
+      EXPECT_EQ(err, "");
   }
 }
 

@@ -65,7 +65,7 @@ TEST(QuadTree, FiveVerticesAtOnePositionStopWithAnError) {
   WithPositions(th, {{5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 5}});
   testing::internal::CaptureStderr();
   EXPECT_EQ(FatalCode([&] { QuadTree q(&th); }), 5001);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Error Assert:l"), std::string::npos);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // the check's own text stays inside
   // Four at one place and a fifth one grid step away are separated.
   WithPositions(th, {{5, 5}, {5, 5}, {5, 5}, {5, 5}, {6, 5}});
   QuadTree q(&th);

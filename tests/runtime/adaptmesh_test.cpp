@@ -53,9 +53,9 @@ TEST(Adaptmesh, ArgumentErrors) {
       {"mesh t2 = adaptmesh(th, x) hmin = 0.1, err = 0.2, hmin = 0.2;", "FindArgs: Arg allready set"},
       {"mesh t2 = adaptmesh(th, " + many + ");", " GetExprs Too Much arg"},
       {"mesh t2 = adaptmesh(th, x) hmax = 0.3 err 0.1;", "Unexpected symbol: "},
-      {"mesh t2 = adaptmesh(th, x) hmax = 0/0;", " adaptmesh: an argument is not a number"},
+      {"mesh t2 = adaptmesh(th, x) hmax = 0/0;", " adaptmesh: hmax is not a finite number"},
       {"mesh t2 = adaptmesh(th, x) nbvx = 2e9;", " adaptmesh: nbvx is too large"},
-      {"mesh t0 = adaptmesh(t0, x);", "Error Assert:BTh line: "}  // t0 has no mesh yet,
+      {"mesh t0 = adaptmesh(t0, x);", " adaptmesh: the mesh t0 has not been built"}  // t0 has no mesh yet,
   };
   for (const auto& [text, message] : cases) {
     Session s;

@@ -117,7 +117,7 @@ TEST(Derivative, Refusals) {
       {"function2 h(a, b) { function2 g = derive(h, a); h = 1; }",
        {1, " A function cannot be called in its own definition"}},
       // An assignment to the variable of differentiation.
-      {"function2 h(a, b) { a = a * 2; h = a; } function2 g = derive(h, a);", {2, "Error Assert:v != x"}},
+      {"function2 h(a, b) { a = a * 2; h = a; } function2 g = derive(h, a);", {2, " derive: the function assigns to its variable a"}},
   };
   for (const auto& [text, want] : cases) {
     auto [code, message] = failure(text);

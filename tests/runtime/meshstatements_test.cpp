@@ -245,7 +245,7 @@ TEST_F(MeshStatements, ExecutionErrorsOfMeshStatements) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"mesh m; mesh m;", "id->fg"},
+      {"mesh m; mesh m;", " mesh: the mesh m has not been built"},
       {"mesh n = buildmesh(a(1e9));", " Too many points on a border: at most 20000"},
       {"border g(t=0,1){x=t;y=0; mesh h = buildmesh(a(3)+b(3)+c(3)+d(3));} mesh k = buildmesh(g(3));",
        " buildmesh cannot run inside the borders it meshes"},
