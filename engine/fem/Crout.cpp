@@ -7,7 +7,7 @@
 namespace {
 
 // s += l * u, for scalars and for blocks (u a block or a vector).
-inline void addProduct(float& s, float l, float u) { s += l * u; }
+inline void addProduct(double& s, double l, double u) { s += l * u; }
 
 template <class R, int N>
 inline void addProduct(MatN<R, N>& s, const MatN<R, N>& l, const MatN<R, N>& u) {
@@ -103,10 +103,10 @@ private:
 };
 
 template <class T>
-float factorise(MatProfile<T>& m) {
+double factorise(MatProfile<T>& m) {
   using Rules = PivotRules<T>;
   RowFactoriser<T> rows(m);
-  float smallest = 1e9f;
+  double smallest = 1e9;
   for (int i = 0; i < m.size; ++i) {
     const T& d = rows.lower(i);
     if (m.jhigh.cc[i] > i) {
@@ -141,25 +141,25 @@ void substitute(const MatProfile<T>& m, V* __restrict b) {
 }
 
 template <class T, class V>
-float solve(MatProfile<T>& m, A<V>& b, bool factor) {
+double solve(MatProfile<T>& m, A<V>& b, bool factor) {
   vectCheck((m.cc || !m.size) && (b.size == m.size), "(cc || !size) && (b.size == size)");
-  const float smallest = factor ? factorise(m) : 1e9f;
+  const double smallest = factor ? factorise(m) : 1e9;
   substitute(m, b.cc);
   return smallest;
 }
 
 }  // namespace
 
-float factorAndSolve(MatProfile<float>& m, A<float>& b, bool factor) { return solve(m, b, factor); }
-float factorAndSolve(MatProfile<MatN<float, 2>>& m, A<VectN<float, 2>>& b, bool factor) {
+double factorAndSolve(MatProfile<double>& m, A<double>& b, bool factor) { return solve(m, b, factor); }
+double factorAndSolve(MatProfile<MatN<double, 2>>& m, A<VectN<double, 2>>& b, bool factor) {
   return solve(m, b, factor);
 }
-float factorAndSolve(MatProfile<MatN<float, 3>>& m, A<VectN<float, 3>>& b, bool factor) {
+double factorAndSolve(MatProfile<MatN<double, 3>>& m, A<VectN<double, 3>>& b, bool factor) {
   return solve(m, b, factor);
 }
-float factorAndSolve(MatProfile<MatN<float, 4>>& m, A<VectN<float, 4>>& b, bool factor) {
+double factorAndSolve(MatProfile<MatN<double, 4>>& m, A<VectN<double, 4>>& b, bool factor) {
   return solve(m, b, factor);
 }
-float factorAndSolve(MatProfile<MatN<float, 5>>& m, A<VectN<float, 5>>& b, bool factor) {
+double factorAndSolve(MatProfile<MatN<double, 5>>& m, A<VectN<double, 5>>& b, bool factor) {
   return solve(m, b, factor);
 }

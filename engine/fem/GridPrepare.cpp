@@ -1,4 +1,3 @@
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -129,7 +128,7 @@ void Grid::prepare(int edgesGiven) {
     s.area = ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
   }
   for (int l = 0; l < ne; ++l) {
-    const float dx = e[l].out->x - e[l].in->x, dy = e[l].out->y - e[l].in->y;
+    const double dx = e[l].out->x - e[l].in->x, dy = e[l].out->y - e[l].in->y;
     e[l].length = std::sqrt(dx * dx + dy * dy);
   }
 
@@ -139,9 +138,9 @@ void Grid::prepare(int edgesGiven) {
   for (int l = 0; l < ne; ++l) {
     const GridEdge& g = e[l];
     if (!(g.in->where && g.out->where)) continue;
-    const float dx = g.out->x - g.in->x, dy = g.out->y - g.in->y;
-    const float h = g.length / 2;
-    if (std::fabs(h) < 1e-30f) std::cout << " Boundary points are too close: can't get the normal. " << std::endl;
+    const double dx = g.out->x - g.in->x, dy = g.out->y - g.in->y;
+    const double h = g.length / 2;
+    if (std::fabs(h) < 1e-30) std::cout << " Boundary points are too close: can't get the normal. " << std::endl;
     for (const GridVertex* p : {g.in, g.out}) {
       GridNormal& n = normal[number(p)];
       n.x -= dy / h;
@@ -166,31 +165,6 @@ void Grid::prepare(int edgesGiven) {
         if (k >= 0) g.where = label[k];
       }
     }
-  }
-
-  // 9. symmetric profile
-  sizeTo(jlow, nv);
-  sizeTo(jhigh, nv);
-  rowptr.resize(nv + 1);
-  for (int i = 0; i < nv; ++i) {
-    jlow[i] = jhigh[i] = i;
-    for (int k = 0; k < v[i].nmate; ++k) {
-      const int n = number(v[i].mate[k]);
-      if (n < jlow[i])
-        jlow[i] = n;
-      else if (n > jhigh[i])
-        jhigh[i] = n;
-    }
-  }
-  for (int i = 0; i < nv; ++i)
-    for (int l = jlow[i]; l < i; ++l)
-      if (jhigh[l] < i) jhigh[l] = i;
-  rowptr[0] = 0;
-  for (int i = 0; i < nv; ++i) {
-    // Row starts are ints: a profile beyond their range (a numbering left unreduced) cannot be held.
-    const long long next = static_cast<long long>(rowptr[i]) + jhigh[i] - jlow[i] + 1;
-    if (next > INT_MAX) throw ErrorMemory(Chaine("the matrix profile of this mesh is too large"));
-    rowptr[i + 1] = static_cast<int>(next);
   }
 
   // 10. gradients of the P1 basis functions

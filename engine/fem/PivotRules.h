@@ -13,20 +13,20 @@ template <class T>
 struct PivotRules;
 
 template <>
-struct PivotRules<float> {
-  static float size(float d) { return std::fabs(d); }
+struct PivotRules<double> {
+  static double size(double d) { return std::fabs(d); }
 
   struct UpperDivision {
-    explicit UpperDivision(float d) : d_(std::fabs(d) < 1e-9f ? 1e-9f : d) {}
-    float operator()(float s) const { return s / d_; }
-    float d_;
+    explicit UpperDivision(double d) : d_(std::fabs(d) < 1e-9 ? 1e-9 : d) {}
+    double operator()(double s) const { return s / d_; }
+    double d_;
   };
 
   // No floor here: a zero diagonal gives an infinity.
   struct DiagonalSolve {
-    explicit DiagonalSolve(float d) : d_(d) {}
-    float operator()(float r) const { return r / d_; }
-    float d_;
+    explicit DiagonalSolve(double d) : d_(d) {}
+    double operator()(double r) const { return r / d_; }
+    double d_;
   };
 };
 

@@ -23,11 +23,11 @@ bool isOutline(const std::string& name) { return name.size() >= 4 && name.compar
 }
 
 // One value as save writes it, "nan" and "inf" included.
-bool readValue(std::istream& in, float& v) {
+bool readValue(std::istream& in, double& v) {
   std::string word;
   if (!(in >> word)) return false;
   char* end = nullptr;
-  v = std::strtof(word.c_str(), &end);
+  v = std::strtod(word.c_str(), &end);
   return *end == '\0';
 }
 

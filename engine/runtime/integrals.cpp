@@ -42,9 +42,9 @@ float Eintegral::eval() const {
 }
 
 // Midpoint rule on every side whose label is listed; a side counts once however many items match.
-float Eintegral::alongBoundary(Grid& s, int first, int last) const {
+double Eintegral::alongBoundary(Grid& s, int first, int last) const {
   Analyser& a = *program;
-  float result = 0;
+  double result = 0;
   for (int k = first; k < last; ++k) {
     const GridTriangle& t = s.t[k];
     for (int j = 0; j < 3; ++j) {
@@ -79,12 +79,12 @@ void setSideMiddle(Analyser& a, const GridTriangle& t, int kt, int k) {
 }  // namespace
 
 // Side-midpoint rule: exact for quadratic integrands.
-float Eintegral::overTriangles(Grid& s, int first, int last) const {
+double Eintegral::overTriangles(Grid& s, int first, int last) const {
   Analyser& a = *program;
-  float result = 0;
+  double result = 0;
   for (int kt = first; kt < last; ++kt) {
     const GridTriangle& t = s.t[kt];
-    float sum = 0;
+    double sum = 0;
     for (int k = 0; k < 3; ++k) {
       setSideMiddle(a, t, kt, k);
       sum += integrand->eval();
@@ -94,11 +94,11 @@ float Eintegral::overTriangles(Grid& s, int first, int last) const {
   return result;
 }
 
-float Eintegral::fromOtherMesh(Grid& r, int k, Grid& s) const {
+double Eintegral::fromOtherMesh(Grid& r, int k, Grid& s) const {
   Analyser& a = *program;
   r.mapOldGrid(s);
   const A<int>& codes = r.oldpoints[k];
-  float result = 0;
+  double result = 0;
   for (int m = 1; m <= codes[0]; ++m) {
     const int b = codes[m] / 3;
     const GridTriangle& t = s.t[b];
