@@ -9,7 +9,34 @@
 #include "fem/LinearSolver.h"
 #include "lang/clerror.h"
 
+// The BLAS's and CHOLMOD's thread controls. Busy-waiting worker threads cost far more than they
+// bring on a loaded machine and inside the host process, so factorisations run on one thread.
+extern "C" {
+int openblas_get_num_threads();
+void openblas_set_num_threads(int);
+int omp_get_max_active_levels();
+void omp_set_max_active_levels(int);
+}
+
 namespace {
+
+// One thread for the time of a factorisation or a solve; the host's settings come back afterwards.
+class OneThread {
+public:
+  OneThread() : blas_(openblas_get_num_threads()), levels_(omp_get_max_active_levels()) {
+    openblas_set_num_threads(1);
+    omp_set_max_active_levels(0);
+  }
+  ~OneThread() {
+    omp_set_max_active_levels(levels_);
+    openblas_set_num_threads(blas_);
+  }
+  OneThread(const OneThread&) = delete;
+  OneThread& operator=(const OneThread&) = delete;
+
+private:
+  int blas_, levels_;
+};
 
 [[noreturn]] void singular() { throw ErrorExec(Chaine(" The matrix of this problem is singular: it cannot be factorised")); }
 [[noreturn]] void outOfMemory() { throw ErrorMemory(Chaine("not enough memory to factorise the matrix")); }
@@ -34,6 +61,7 @@ public:
   SuiteSparseSolver& operator=(const SuiteSparseSolver&) = delete;
 
   void analyse(const SparseMatrix<double>& a, bool symmetric) override {
+    const OneThread one;
     release();
     symmetric_ = symmetric;
     n_ = a.pattern.n;
@@ -45,6 +73,7 @@ public:
   }
 
   void factorise(const SparseMatrix<double>& a) override {
+    const OneThread one;
     if (symmetric_) {
       cholmod_sparse view = upperView(a);
       if (!cholmod_factorize(&view, factor_, &c_) && c_.status == CHOLMOD_OUT_OF_MEMORY) outOfMemory();
@@ -62,6 +91,7 @@ public:
 
   void solve(std::vector<double>& b) const override {
     if (n_ == 0) return;
+    const OneThread one;
     if (factor_) {
       cholmod_dense rhs = denseView(b);
       cholmod_dense* x = cholmod_solve(CHOLMOD_A, factor_, &rhs, &c_);
