@@ -4,6 +4,7 @@
 
 #include "GridFixtures.h"
 #include "TempFolder.h"
+#include "fem/Profile.h"
 #include "lang/clerror.h"
 
 namespace {
@@ -197,8 +198,9 @@ TEST(Grid, SaveMshAndDumpWriteTheirRecords) {
 }
 
 // A strip numbered row by row has a profile of about 2·M² entries: beyond the int row starts for
-// M = 40000, which prepare must refuse instead of overflowing.
-TEST(Grid, AProfileBeyondIntRowStartsIsAMemoryError) {
+// M = 40000. The grid itself needs no profile; the matrix capture, which does, refuses it instead
+// of overflowing.
+TEST(Grid, AProfileBeyondIntRowStartsIsAMemoryErrorOnlyWhereAProfileIsBuilt) {
   const int m = 40000;
   std::vector<std::pair<float, float>> xy;
   for (int row = 0; row < 2; ++row)
@@ -209,9 +211,14 @@ TEST(Grid, AProfileBeyondIntRowStartsIsAMemoryError) {
     corners.push_back({i, m + i + 1, m + i});
   }
   std::unique_ptr<Grid> g = MakeGrid(xy, std::vector<int>(xy.size(), 0), corners);
+  g->prepare(0);
+  EXPECT_EQ(SparsePattern::ofGrid(*g).entries(), 2 * m + 2 * (4 * m - 3));
+  A<int> flat(3 * int(corners.size()));
+  for (std::size_t k = 0; k < corners.size(); ++k)
+    for (int c = 0; c < 3; ++c) flat[3 * int(k) + c] = corners[k][c];
   int code = 0;
   try {
-    g->prepare(0);
+    Profile::ofElements(2 * m, flat, 3);
   } catch (const Error& e) {
     code = e.code;
   }

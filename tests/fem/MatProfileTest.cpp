@@ -45,7 +45,7 @@ TEST(MatProfile, EntriesOutsideTheProfile) {
 TEST(MatProfile, BlocksAndCopies) {
   MatProfile<MatN<double, 3>> m(3, ints(kTriangle.rowptr), ints(kTriangle.jlow), ints(kTriangle.jhigh));
   EXPECT_EQ(m.nbcoef, 9);
-  EXPECT_EQ(reinterpret_cast<char*>(&m(2, 2) + 1) - reinterpret_cast<char*>(m.cc), 9 * 9 * 4);
+  EXPECT_EQ(reinterpret_cast<char*>(&m(2, 2) + 1) - reinterpret_cast<char*>(m.cc), 9 * 9 * 8);
   m(1, 2)(0, 1) = 5.;
   MatProfile<MatN<double, 3>> copy(m);
   m(1, 2)(0, 1) = 0.;
