@@ -12,20 +12,20 @@ namespace {
 template <class T>
 struct Block {
   static constexpr int N = 1;
-  static void set(T& e, float diagonal, float offDiagonal) { e = diagonal + offDiagonal; }
-  static float one() { return 1.f; }
+  static void set(T& e, double diagonal, double offDiagonal) { e = diagonal + offDiagonal; }
+  static double one() { return 1.; }
 };
 template <int K>
-struct Block<MatN<float, K>> {
+struct Block<MatN<double, K>> {
   static constexpr int N = K;
   // Coupled equations: each block is the scalar coefficient on its diagonal plus a weak coupling.
-  static void set(MatN<float, K>& e, float diagonal, float offDiagonal) {
+  static void set(MatN<double, K>& e, double diagonal, double offDiagonal) {
     for (int r = 0; r < K; ++r)
-      for (int c = 0; c < K; ++c) e.m[r * K + c] = (r == c ? diagonal + offDiagonal : 0.1f * offDiagonal);
+      for (int c = 0; c < K; ++c) e.m[r * K + c] = (r == c ? diagonal + offDiagonal : 0.1 * offDiagonal);
   }
-  static VectN<float, K> one() {
-    VectN<float, K> v;
-    for (float& x : v.v) x = 1.f;
+  static VectN<double, K> one() {
+    VectN<double, K> v;
+    for (double& x : v.v) x = 1.;
     return v;
   }
 };
@@ -50,8 +50,8 @@ MatProfile<T> poissonMatrix(int m) {
   for (int t = 0; t < triangles.size; t += 3)
     for (int u = 0; u < 3; ++u)
       for (int v = 0; v < 3; ++v)
-        if (u != v) Block<T>::set(a.cc[a.offset(triangles.cc[t + u], triangles.cc[t + v])], 0.f, -1.f);
-  for (int i = 0; i < m * m; ++i) Block<T>::set(a.cc[a.offset(i, i)], 6.f, 0.01f);
+        if (u != v) Block<T>::set(a.cc[a.offset(triangles.cc[t + u], triangles.cc[t + v])], 0., -1.);
+  for (int i = 0; i < m * m; ++i) Block<T>::set(a.cc[a.offset(i, i)], 6., 0.01);
   return a;
 }
 
@@ -73,7 +73,7 @@ void factorise(benchmark::State& state, int rowsPerUnknown) {
   const MatProfile<T> pristine = poissonMatrix<T>(m);
   MatProfile<T> a(pristine);
   A<V> b(pristine.size);
-  float pivot = 0;
+  double pivot = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::copy_n(pristine.cc, pristine.nbcoef, a.cc);
@@ -89,9 +89,9 @@ void factorise(benchmark::State& state, int rowsPerUnknown) {
       benchmark::Counter(operationCount<T>(pristine) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_Crout_Factorise(benchmark::State& state) { factorise<float, float>(state, 1); }
+void BM_Crout_Factorise(benchmark::State& state) { factorise<double, double>(state, 1); }
 void BM_Crout_Factorise2x2(benchmark::State& state) {
-  factorise<MatN<float, 2>, VectN<float, 2>>(state, 2);
+  factorise<MatN<double, 2>, VectN<double, 2>>(state, 2);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ SystemVector<N> rightHandSide(const Grid& g, const SolveWork& w, int label) {
 }
 
 template <int N>
-SparseMatrix<double> scalarMatrix(const SystemMatrix<N>& m) {
+SparseMatrix<double> scalarMatrix(SystemMatrix<N> m) {
   if constexpr (N == 1) {
     return m;
   } else {
@@ -97,7 +97,7 @@ SparseMatrix<double> scalarMatrix(const SystemMatrix<N>& m) {
   template void assembleElements<N>(SystemMatrix<N>&, const Grid&, const SolveWork&);      \
   template void assembleRobin<N>(SystemMatrix<N>&, const Grid&, const SolveWork&, int);    \
   template SystemVector<N> rightHandSide<N>(const Grid&, const SolveWork&, int);           \
-  template SparseMatrix<double> scalarMatrix<N>(const SystemMatrix<N>&);
+  template SparseMatrix<double> scalarMatrix<N>(SystemMatrix<N>);
 VELMORA_ASSEMBLY(1)
 VELMORA_ASSEMBLY(2)
 VELMORA_ASSEMBLY(3)

@@ -30,6 +30,7 @@ void assembleRobin(SystemMatrix<N>& m, const Grid& g, const SolveWork& w, int la
 template <int N>
 SystemVector<N> rightHandSide(const Grid& g, const SolveWork& w, int label);
 
-// The same matrix by scalar unknowns: unknown q of vertex p is numbered p*N + q.
+// The same matrix by scalar unknowns: unknown q of vertex p is numbered p*N + q. For N = 1 the
+// matrix itself.
 template <int N>
-SparseMatrix<double> scalarMatrix(const SystemMatrix<N>& m);
+SparseMatrix<double> scalarMatrix(SystemMatrix<N> m);

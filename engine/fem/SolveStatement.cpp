@@ -52,7 +52,7 @@ std::unique_ptr<LinearSystem> factorisedSystem(const SparsePattern& graph, const
   assembleElements<N>(m, g, w);
   assembleRobin<N>(m, g, w, -1);
   std::vector<char> constrained(w.constrained.cc, w.constrained.cc + w.constrained.size);
-  auto s = std::make_unique<LinearSystem>(scalarMatrix<N>(m), N, std::move(constrained));
+  auto s = std::make_unique<LinearSystem>(scalarMatrix<N>(std::move(m)), N, std::move(constrained));
   tracePivot(s->smallestPivot());
   return s;
 }

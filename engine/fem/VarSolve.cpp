@@ -96,7 +96,7 @@ void Ivarsolve<N>::execute() const {
   std::unique_ptr<LinearSystem> fresh;
   const LinearSystem* s = kept.get();
   if (mode >= 0) {
-    fresh = std::make_unique<LinearSystem>(scalarMatrix<N>(*m), N, std::vector<char>(std::size_t(g.nv) * N, 0));
+    fresh = std::make_unique<LinearSystem>(scalarMatrix<N>(std::move(*m)), N, std::vector<char>(std::size_t(g.nv) * N, 0));
     s = fresh.get();
   }
   std::vector<double> x(std::size_t(g.nv) * N);
