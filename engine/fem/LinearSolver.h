@@ -7,8 +7,8 @@
 
 // A sparse direct solver: analyse (ordering and symbolic factorisation of a pattern), factorise the
 // values, then solve as many right-hand sides as wanted with the same factors. A matrix that cannot
-// be factorised, or whose smallest pivot is negligible against its largest, is singular: factorise
-// throws an execution error that says so.
+// be factorised, or one of whose pivots is negligible against the scale of its row, is singular:
+// factorise throws an execution error that says so.
 class LinearSolver {
 public:
   virtual ~LinearSolver() = default;
@@ -26,5 +26,5 @@ public:
 // The default backend.
 std::unique_ptr<LinearSolver> newLinearSolver();
 
-// A pivot below this fraction of the largest one means a singular matrix.
+// A pivot below this fraction of its row's scale means a singular matrix.
 inline constexpr double kSingularPivot = 1e-11;

@@ -78,7 +78,7 @@ public:
       cholmod_sparse view = upperView(a);
       if (!cholmod_factorize(&view, factor_, &c_) && c_.status == CHOLMOD_OUT_OF_MEMORY) outOfMemory();
       if (c_.status == CHOLMOD_OK) {
-        pivotsOfCholesky();
+        pivotsOfCholesky(a);
         checkPivots();
         return;
       }
@@ -140,15 +140,18 @@ private:
     return d;
   }
 
-  // The pivots of LL^T are the squares of L's diagonal.
-  void pivotsOfCholesky() {
+  // The pivots of LL^T are the squares of L's diagonal. Pivot k eliminates row Perm[k], whose
+  // diagonal entry it can only have lost to cancellation: their ratio measures the singularity.
+  void pivotsOfCholesky(const SparseMatrix<double>& a) {
     const cholmod_factor& f = *factor_;
     const double* x = static_cast<const double*>(f.x);
+    const int* perm = static_cast<const int*>(f.Perm);
     smallest_ = HUGE_VAL;
-    largest_ = 0;
-    auto take = [&](double l) {
+    worst_ = HUGE_VAL;
+    auto take = [&](int k, double l) {
       smallest_ = std::min(smallest_, l * l);
-      largest_ = std::max(largest_, l * l);
+      const long at = a.pattern.find(perm[k], perm[k]);
+      worst_ = std::min(worst_, l * l / std::fabs(at >= 0 ? a.values[at] : 1));
     };
     if (f.is_super) {
       const int* super = static_cast<const int*>(f.super);
@@ -158,11 +161,11 @@ private:
       for (std::size_t s = 0; s < f.nsuper; ++s) {
         const int k0 = super[s], k1 = super[s + 1], rows = pi[s + 1] - pi[s];
         entries_ += std::int64_t(rows) * (k1 - k0);
-        for (int k = k0; k < k1; ++k) take(x[px[s] + std::int64_t(k - k0) * rows + (k - k0)]);
+        for (int k = k0; k < k1; ++k) take(k, x[px[s] + std::int64_t(k - k0) * rows + (k - k0)]);
       }
     } else {
       const int* p = static_cast<const int*>(f.p);
-      for (int k = 0; k < n_; ++k) take(x[p[k]]);
+      for (int k = 0; k < n_; ++k) take(k, x[p[k]]);
       entries_ = std::int64_t(c_.lnz);
     }
   }
@@ -173,6 +176,7 @@ private:
     lu_values_ = a.values;
     double control[UMFPACK_CONTROL], info[UMFPACK_INFO];
     umfpack_di_defaults(control);
+    control[UMFPACK_SCALE] = UMFPACK_SCALE_SUM;
     void* symbolic = nullptr;
     // Stored by rows, read as columns: UMFPACK factorises the transpose, solved above as such.
     int s = umfpack_di_symbolic(n_, n_, rowptr_.data(), col_.data(), lu_values_.data(), &symbolic, control, info);
@@ -187,7 +191,8 @@ private:
     checkPivots();
   }
 
-  // Pivots of the unscaled matrix: UMFPACK factorises the rows divided by their scale factors.
+  // Pivots of the unscaled matrix: UMFPACK factorises the rows divided by their scale factors, the
+  // sums of their magnitudes, so that a scaled pivot measures the singularity directly.
   void pivotsOfLu() {
     int lnz = 0, unz = 0, nr = 0, nc = 0, nzud = 0;
     umfpack_di_get_lunz(&lnz, &unz, &nr, &nc, &nzud, numeric_);
@@ -198,17 +203,16 @@ private:
     umfpack_di_get_numeric(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, p.data(), q.data(), udiag.data(),
                            &doRecip, rs.data(), numeric_);
     smallest_ = HUGE_VAL;
-    largest_ = 0;
+    worst_ = HUGE_VAL;
     for (int k = 0; k < n_; ++k) {
       const double scale = doRecip ? 1 / rs[p[k]] : rs[p[k]];
-      const double d = std::fabs(udiag[k] * scale);
-      smallest_ = std::min(smallest_, d);
-      largest_ = std::max(largest_, d);
+      smallest_ = std::min(smallest_, std::fabs(udiag[k] * scale));
+      worst_ = std::min(worst_, std::fabs(udiag[k]));
     }
   }
 
   void checkPivots() const {
-    if (n_ > 0 && !(smallest_ > kSingularPivot * largest_)) singular();
+    if (n_ > 0 && !(worst_ > kSingularPivot)) singular();
   }
 
   void release() {
@@ -223,7 +227,8 @@ private:
   std::vector<double> lu_values_;
   bool symmetric_ = false;
   int n_ = 0;
-  double smallest_ = 0, largest_ = 0;
+  double smallest_ = 0;
+  double worst_ = 0;  // smallest pivot relative to its row's scale
   std::int64_t entries_ = 0;
 };
 
