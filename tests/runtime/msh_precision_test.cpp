@@ -30,14 +30,18 @@ TEST(MshPrecision, LargeCoordinatesComeBackExactly) {
   ASSERT_EQ(b.nv, a.nv);
   ASSERT_EQ(b.nt, a.nt);
   for (int i = 0; i < a.nv; ++i) {
+    // The file's vertex order is kept.
+    ASSERT_EQ(a.v[i].x, m.xy[i][0]) << i;
+    ASSERT_EQ(a.v[i].y, m.xy[i][1]) << i;
     ASSERT_EQ(b.v[i].x, a.v[i].x) << i;
     ASSERT_EQ(b.v[i].y, a.v[i].y) << i;
     EXPECT_EQ(b.v[i].where, a.v[i].where) << i;
   }
-  // The vertices are those written: none collapsed.
-  double area = 0;
-  for (int k = 0; k < b.nt; ++k) area += b.t[k].area;
-  EXPECT_NEAR(area, 1.0 / 3, 1e-9);
+  // No triangle collapsed: each keeps the area of its cell half, (1/20)(1/60)/2 before the smooth
+  // displacement of the inside vertices, which changes it by less than half.
+  for (int k = 0; k < b.nt; ++k) {
+    EXPECT_GT(b.t[k].area, 0.5 * (1.0 / 20) * (1.0 / 60) / 2) << k;
+  }
 }
 
 }  // namespace
