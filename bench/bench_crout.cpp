@@ -1,4 +1,4 @@
-// Profile Crout factorisation on the matrix of a P1 Poisson-like problem over a square grid of
+// Profile Crout factorisation (the matrix capture's) on the matrix of a P1 Poisson-like problem over a square grid of
 // vertices numbered row by row (band width about sqrt of the row count, as after renumbering).
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,6 @@ template <class T>
 struct Block {
   static constexpr int N = 1;
   static void set(T& e, double diagonal, double offDiagonal) { e = diagonal + offDiagonal; }
-  static double one() { return 1.; }
 };
 template <int K>
 struct Block<MatN<double, K>> {
@@ -22,11 +21,6 @@ struct Block<MatN<double, K>> {
   static void set(MatN<double, K>& e, double diagonal, double offDiagonal) {
     for (int r = 0; r < K; ++r)
       for (int c = 0; c < K; ++c) e.m[r * K + c] = (r == c ? diagonal + offDiagonal : 0.1 * offDiagonal);
-  }
-  static VectN<double, K> one() {
-    VectN<double, K> v;
-    for (double& x : v.v) x = 1.;
-    return v;
   }
 };
 
@@ -55,7 +49,7 @@ MatProfile<T> poissonMatrix(int m) {
   return a;
 }
 
-// Floating-point operations of one factorisation and solve, N x N block products counting 2 N^3.
+// Floating-point operations of one factorisation, N x N block products counting 2 N^3.
 template <class T>
 double operationCount(const Profile& p) {
   const double n = Block<T>::N, product = 2 * n * n * n;
@@ -64,23 +58,21 @@ double operationCount(const Profile& p) {
     for (int k = p.jlow.cc[i]; k < i; ++k) terms += std::min(p.jhigh.cc[k], p.jhigh.cc[i]) - k;
     upper += p.jhigh.cc[i] - i;
   }
-  return (terms + upper) * product + 2.0 * n * n * p.nbcoef;
+  return (terms + upper) * product;
 }
 
-template <class T, class V>
+template <class T>
 void factorise(benchmark::State& state, int rowsPerUnknown) {
   const int m = static_cast<int>(std::lround(std::sqrt(double(state.range(0)) / rowsPerUnknown)));
   const MatProfile<T> pristine = poissonMatrix<T>(m);
   MatProfile<T> a(pristine);
-  A<V> b(pristine.size);
   double pivot = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::copy_n(pristine.cc, pristine.nbcoef, a.cc);
-    std::fill_n(b.cc, b.size, Block<T>::one());
     state.ResumeTiming();
-    pivot = factorAndSolve(a, b, true);
-    benchmark::DoNotOptimize(b.cc);
+    pivot = factoriseProfile(a);
+    benchmark::DoNotOptimize(a.cc);
   }
   state.counters["rows"] = pristine.size;
   state.counters["entries"] = pristine.nbcoef;
@@ -89,10 +81,8 @@ void factorise(benchmark::State& state, int rowsPerUnknown) {
       benchmark::Counter(operationCount<T>(pristine) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_Crout_Factorise(benchmark::State& state) { factorise<double, double>(state, 1); }
-void BM_Crout_Factorise2x2(benchmark::State& state) {
-  factorise<MatN<double, 2>, VectN<double, 2>>(state, 2);
-}
+void BM_Crout_Factorise(benchmark::State& state) { factorise<double>(state, 1); }
+void BM_Crout_Factorise2x2(benchmark::State& state) { factorise<MatN<double, 2>>(state, 2); }
 
 }  // namespace
 

@@ -46,8 +46,7 @@ void capture(const LinearSystem& s, const Grid& g) {
     double& d = component<N>(m(i / N, i / N), i % N, i % N);
     d = N == 1 ? kPenalty : d + kPenalty;
   }
-  A<std::conditional_t<N == 1, double, VectN<double, N>>> rhs(g.nv);
-  factorAndSolve(m, rhs, true);
+  factoriseProfile(m);
 
   auto c = std::make_unique<CapturedMatrix>();
   c->blockSize = N;
