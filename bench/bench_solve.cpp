@@ -71,7 +71,8 @@ private:
   Analyser a_;
 };
 
-// Peak resident memory of the process so far.
+// Peak resident memory of the process so far: it includes the benchmarks run before in the same
+// process, so a size run alone (--benchmark_filter) gives its own peak.
 double peakMegabytes() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
