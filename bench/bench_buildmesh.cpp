@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fem/Grid.h"
+#include "fem/SparseMatrix.h"
 #include "fem/Renumber.h"
 #include "lang/analyser.h"
 #include "link/engine_state.h"
@@ -46,13 +47,8 @@ void makeDisc(int n) {
   run(buildDisc(n));
 }
 
-// Entries of the profile, counted wide: the generator's own numbering of a large mesh has more than
-// an int can hold.
-double profileEntries(const Grid& g) {
-  long long n = 0;
-  for (int i = 0; i < g.nv; ++i) n += g.jhigh[i] - g.jlow[i] + 1;
-  return double(n);
-}
+// Entries of the sparse matrix of the mesh graph.
+double matrixEntries(const Grid& g) { return double(SparsePattern::ofGrid(g).entries()); }
 
 // Entries of the lower half of the profile (the diagonal included) in the grid's current numbering,
 // counted without prepare, whose int row starts cannot hold the generator's own numbering of a large
@@ -87,7 +83,7 @@ void BM_Mesh_BuildmeshDisc(benchmark::State& state) {
   state.counters["boundary_points"] = n;
   state.counters["vertices"] = g.nv;
   state.counters["triangles"] = g.nt;
-  state.counters["profile_entries"] = profileEntries(g);
+  state.counters["matrix_entries"] = matrixEntries(g);
   state.counters["vertices_per_s"] = benchmark::Counter(double(g.nv), benchmark::Counter::kIsIterationInvariantRate);
 }
 

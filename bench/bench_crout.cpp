@@ -1,4 +1,4 @@
-// Profile Crout factorisation on the matrix of a P1 Poisson-like problem over a square grid of
+// Profile Crout factorisation (the matrix capture's) on the matrix of a P1 Poisson-like problem over a square grid of
 // vertices numbered row by row (band width about sqrt of the row count, as after renumbering).
 #include <benchmark/benchmark.h>
 
@@ -12,21 +12,15 @@ namespace {
 template <class T>
 struct Block {
   static constexpr int N = 1;
-  static void set(T& e, float diagonal, float offDiagonal) { e = diagonal + offDiagonal; }
-  static float one() { return 1.f; }
+  static void set(T& e, double diagonal, double offDiagonal) { e = diagonal + offDiagonal; }
 };
 template <int K>
-struct Block<MatN<float, K>> {
+struct Block<MatN<double, K>> {
   static constexpr int N = K;
   // Coupled equations: each block is the scalar coefficient on its diagonal plus a weak coupling.
-  static void set(MatN<float, K>& e, float diagonal, float offDiagonal) {
+  static void set(MatN<double, K>& e, double diagonal, double offDiagonal) {
     for (int r = 0; r < K; ++r)
-      for (int c = 0; c < K; ++c) e.m[r * K + c] = (r == c ? diagonal + offDiagonal : 0.1f * offDiagonal);
-  }
-  static VectN<float, K> one() {
-    VectN<float, K> v;
-    for (float& x : v.v) x = 1.f;
-    return v;
+      for (int c = 0; c < K; ++c) e.m[r * K + c] = (r == c ? diagonal + offDiagonal : 0.1 * offDiagonal);
   }
 };
 
@@ -50,12 +44,12 @@ MatProfile<T> poissonMatrix(int m) {
   for (int t = 0; t < triangles.size; t += 3)
     for (int u = 0; u < 3; ++u)
       for (int v = 0; v < 3; ++v)
-        if (u != v) Block<T>::set(a.cc[a.offset(triangles.cc[t + u], triangles.cc[t + v])], 0.f, -1.f);
-  for (int i = 0; i < m * m; ++i) Block<T>::set(a.cc[a.offset(i, i)], 6.f, 0.01f);
+        if (u != v) Block<T>::set(a.cc[a.offset(triangles.cc[t + u], triangles.cc[t + v])], 0., -1.);
+  for (int i = 0; i < m * m; ++i) Block<T>::set(a.cc[a.offset(i, i)], 6., 0.01);
   return a;
 }
 
-// Floating-point operations of one factorisation and solve, N x N block products counting 2 N^3.
+// Floating-point operations of one factorisation, N x N block products counting 2 N^3.
 template <class T>
 double operationCount(const Profile& p) {
   const double n = Block<T>::N, product = 2 * n * n * n;
@@ -64,23 +58,21 @@ double operationCount(const Profile& p) {
     for (int k = p.jlow.cc[i]; k < i; ++k) terms += std::min(p.jhigh.cc[k], p.jhigh.cc[i]) - k;
     upper += p.jhigh.cc[i] - i;
   }
-  return (terms + upper) * product + 2.0 * n * n * p.nbcoef;
+  return (terms + upper) * product;
 }
 
-template <class T, class V>
+template <class T>
 void factorise(benchmark::State& state, int rowsPerUnknown) {
   const int m = static_cast<int>(std::lround(std::sqrt(double(state.range(0)) / rowsPerUnknown)));
   const MatProfile<T> pristine = poissonMatrix<T>(m);
   MatProfile<T> a(pristine);
-  A<V> b(pristine.size);
-  float pivot = 0;
+  double pivot = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::copy_n(pristine.cc, pristine.nbcoef, a.cc);
-    std::fill_n(b.cc, b.size, Block<T>::one());
     state.ResumeTiming();
-    pivot = factorAndSolve(a, b, true);
-    benchmark::DoNotOptimize(b.cc);
+    pivot = factoriseProfile(a);
+    benchmark::DoNotOptimize(a.cc);
   }
   state.counters["rows"] = pristine.size;
   state.counters["entries"] = pristine.nbcoef;
@@ -89,10 +81,8 @@ void factorise(benchmark::State& state, int rowsPerUnknown) {
       benchmark::Counter(operationCount<T>(pristine) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_Crout_Factorise(benchmark::State& state) { factorise<float, float>(state, 1); }
-void BM_Crout_Factorise2x2(benchmark::State& state) {
-  factorise<MatN<float, 2>, VectN<float, 2>>(state, 2);
-}
+void BM_Crout_Factorise(benchmark::State& state) { factorise<double>(state, 1); }
+void BM_Crout_Factorise2x2(benchmark::State& state) { factorise<MatN<double, 2>>(state, 2); }
 
 }  // namespace
 

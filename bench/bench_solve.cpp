@@ -1,19 +1,24 @@
-// The phases of a solve statement on a disc built by buildmesh: coefficient sampling (the pde and
-// on statements), assembly of matrix and right-hand side, factorisation, substitutions.
+// The phases of a solve statement on a disc read from a file: coefficient sampling (the pde and on
+// statements), assembly of matrix and right-hand side, factorisation (ordering included), solution.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "../tests/support/StructuredMeshes.h"
 #include "fem/Assembly.h"
-#include "fem/Crout.h"
 #include "fem/Grid.h"
-#include "fem/KeptMatrix.h"
+#include "fem/LinearSystem.h"
 #include "fem/SolveList.h"
 #include "fem/SolveWork.h"
 #include "lang/analyser.h"
@@ -66,32 +71,36 @@ private:
   Analyser a_;
 };
 
-// Multiply-adds of the factorisation of a profile with N x N blocks: row i combines its lower
-// width with every stored column up to jhigh[i] (an upper estimate that ignores shorter rows k).
-double factorFlops(const Profile& p, int n) {
-  double f = 0;
-  for (int i = 0; i < p.size; ++i) f += double(i - p.jlow[i]) * (p.jhigh[i] - p.jlow[i] + 1);
-  return 2 * f * n * n * n;
+// Peak resident memory of the process so far: it includes the benchmarks run before in the same
+// process, so a size run alone (--benchmark_filter) gives its own peak.
+double peakMegabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) / 1024;
 }
 
-// Boundary points of a unit disc with about `vertices` vertices.
-int boundaryPoints(int vertices) { return int(std::sqrt(10.9 * vertices)); }
+// The unit disc by rings with about `vertices` vertices (1 + 3K(K+1) for K rings), written as a .msh
+// file: the mesh generator is not what this measures.
+std::string discFile(int vertices) {
+  const int rings = std::max(2, int(std::lround(std::sqrt(vertices / 3.0))));
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("velmora-bench-disc-" + std::to_string(rings) + ".msh")).string();
+  if (!std::filesystem::exists(path)) RingDisc(rings).write(path);
+  return path;
+}
 
 template <int N>
 void solvePhases(benchmark::State& state, const char* unknowns, const char* equations) {
   Program p;
-  p.run(p.compile("border a(t = 0, 2 * pi) { x = cos(t); y = sin(t); };"
-                  "mesh th = buildmesh(a(" +
-                  std::to_string(boundaryPoints(int(state.range(0)))) + "));solve(" + unknowns + ") {" + equations +
-                  "};"));
+  p.run(p.compile("mesh th = readmesh(\"" + discFile(int(state.range(0))) + "\"); solve(" + unknowns + ") {" +
+                  equations + "};"));
   Analyser& a = p.analyser();
   Grid& g = *a.activeMesh;
   SolveList& list = *a.solveList;
   // The pde statements again, compiled outside the block: they refer to its unknowns.
   const Instr* sampling = p.compile(equations);
-  using Mat = typename SystemEntry<N>::Mat;
-  double tSample = 0, tAssemble = 0, tFactor = 0, tSubstitute = 0;
-  std::size_t nbcoef = 0;
+  double tSample = 0, tAssemble = 0, tFactor = 0, tSolve = 0;
+  std::int64_t factorEntries = 0;
   for (auto _ : state) {
     SolveWork w(g, N);
     list.grid = &g;
@@ -99,45 +108,52 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
     const auto t0 = Clock::now();
     p.run(sampling);
     const auto t1 = Clock::now();
-    auto m = newMatrixOn<Mat>(g);
-    assembleElements<N>(*m, g, w);
-    assembleRobin<N>(*m, g, w, -1);
-    penalizeMatrix<N>(*m, w);
-    SystemVector<N> b = rightHandSide<N>(g, w, -1);
-    penalizeRhs<N>(b, w);
-    SystemVector<N> b2 = b;
+    SystemMatrix<N> m(SparsePattern::ofGrid(g));
+    assembleElements<N>(m, g, w);
+    assembleRobin<N>(m, g, w, -1);
+    const SystemVector<N> rhs = rightHandSide<N>(g, w, -1);
+    SparseMatrix<double> scalar = scalarMatrix<N>(std::move(m));
     const auto t2 = Clock::now();
-    benchmark::DoNotOptimize(factorAndSolve(*m, b, true));
+    const LinearSystem system(std::move(scalar), N, std::vector<char>(w.constrained.cc, w.constrained.cc + w.constrained.size));
     const auto t3 = Clock::now();
-    benchmark::DoNotOptimize(factorAndSolve(*m, b2, false));
+    std::vector<double> b(std::size_t(g.nv) * N);
+    for (int v = 0; v < g.nv; ++v)
+      for (int q = 0; q < N; ++q) b[std::size_t(v) * N + q] = SystemEntry<N>::component(rhs[v], q);
+    system.solve(b, w.dirichlet.cc);
+    benchmark::DoNotOptimize(b.data());
     const auto t4 = Clock::now();
     list.work = nullptr;
     tSample += seconds(t0, t1);
     tAssemble += seconds(t1, t2);
-    tSubstitute += seconds(t3, t4);
-    tFactor += seconds(t2, t3) - seconds(t3, t4);
-    nbcoef = std::size_t(m->nbcoef);
+    tFactor += seconds(t2, t3);
+    tSolve += seconds(t3, t4);
+    factorEntries = system.factorEntries();
   }
   const double n = double(state.iterations());
   state.counters["vertices"] = g.nv;
-  state.counters["profile"] = double(nbcoef);
+  state.counters["factor_entries"] = double(factorEntries);
   state.counters["sampling_ms"] = 1e3 * tSample / n;
   state.counters["assembly_ms"] = 1e3 * tAssemble / n;
   state.counters["factor_ms"] = 1e3 * tFactor / n;
-  state.counters["substitution_ms"] = 1e3 * tSubstitute / n;
-  // Rate of the factorisation alone.
-  state.counters["flops/s"] = factorFlops(Profile(g.nv, g.rowptr, g.jlow, g.jhigh), N) * n / tFactor;
+  state.counters["solve_ms"] = 1e3 * tSolve / n;
+  state.counters["peak_MB"] = peakMegabytes();
 }
 
 void BM_Solve_PoissonDisc(benchmark::State& state) {
-  solvePhases<1>(state, "u", "pde(u) -laplace(u) = 1; on(a) u = 0;");
+  solvePhases<1>(state, "u", "pde(u) -laplace(u) = 1; on(1) u = 0;");
 }
 
 void BM_Solve_System2Disc(benchmark::State& state) {
-  solvePhases<2>(state, "u, v", "pde(u) -laplace(u) = 1; on(a) u = 0; pde(v) -laplace(v) - u = 0; on(a) v = 0;");
+  solvePhases<2>(state, "u, v", "pde(u) -laplace(u) = 1; on(1) u = 0; pde(v) -laplace(v) - u = 0; on(1) v = 0;");
 }
 
 }  // namespace
 
-BENCHMARK(BM_Solve_PoissonDisc)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Solve_System2Disc)->RangeMultiplier(10)->Range(1000, 10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Solve_PoissonDisc)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Solve_System2Disc)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);

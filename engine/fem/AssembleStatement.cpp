@@ -12,8 +12,8 @@ void Iassemble::execute() const {
   Grid& g = statementGrid(mesh);
   hat->attach(&g);
   result->attach(&g);
-  std::fill_n(hat->values.cc, g.nv, 0.0f);
-  std::fill_n(result->values.cc, g.nv, 0.0f);
+  std::fill_n(hat->values.cc, g.nv, 0.0);
+  std::fill_n(result->values.cc, g.nv, 0.0);
   ContextScope scope(a, &g);
   for (int t = 0; t < g.nt; ++t)
     for (int j = 0; j < 3; ++j) {
@@ -24,7 +24,7 @@ void Iassemble::execute() const {
       a.SetPoint(1, v.x, v.y, v.where, lambda, p, j, t);
       hat->values[p] = 1;
       // Evaluated before it is added: e may read result itself.
-      const float value = e->eval();
+      const double value = e->eval();
       result->values[p] += value;
       hat->values[p] = 0;
     }

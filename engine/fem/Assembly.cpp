@@ -5,30 +5,26 @@
 
 #include "fem/Grid.h"
 
-namespace {
-constexpr float kPenalty = 1e10f;
-}
-
 template <int N>
 void assembleElements(SystemMatrix<N>& m, const Grid& g, const SolveWork& w) {
   using E = SystemEntry<N>;
   using Mat = typename E::Mat;
-  std::fill_n(m.cc, m.nbcoef, Mat{});
+  std::fill(m.values.begin(), m.values.end(), Mat{});
   for (int k = 0; k < g.nt; ++k) {
     const GridTriangle& t = g.t[k];
-    const float area = t.area;
+    const double area = t.area;
     const Mat mass = E::block(w.cmass.cc, k), lap = E::block(w.clap.cc, k), dx = E::block(w.cdx.cc, k),
               dy = E::block(w.cdy.cc, k), aniso = E::block(w.caniso.cc, k), dxy = E::block(w.cdxy.cc, k),
               dyx = E::block(w.cdyx.cc, k);
-    const std::array<float, 3>& phx = g.dphidx[k];
-    const std::array<float, 3>& phy = g.dphidy[k];
+    const std::array<double, 3>& phx = g.dphidx[k];
+    const std::array<double, 3>& phy = g.dphidy[k];
     int corner[3];
     for (int c = 0; c < 3; ++c) corner[c] = g.number(t.v[c]);
     for (int j = 0; j < 3; ++j) {
       // Zero-order and first-order parts do not depend on the test function.
       const Mat low =
-          E::scaled(E::scaled(dy, 0.5f * phy[j]) + E::scaled(dx, 0.5f * phx[j]) + E::scaled(mass, 0.125f),
-                    area / 1.5f);
+          E::scaled(E::scaled(dy, 0.5 * phy[j]) + E::scaled(dx, 0.5 * phx[j]) + E::scaled(mass, 0.125),
+                    area / 1.5);
       for (int i = 0; i < 3; ++i) {
         Mat e = low - E::scaled(lap, area * (phx[j] * phx[i] + phy[j] * phy[i])) -
                 E::scaled(aniso, area * (phx[j] * phx[i] - phy[j] * phy[i])) -
@@ -46,7 +42,7 @@ void assembleRobin(SystemMatrix<N>& m, const Grid& g, const SolveWork& w, int la
   for (int l = 0; l < g.ne; ++l) {
     const GridEdge& e = g.e[l];
     if (!boundaryMatches(e.where, label)) continue;
-    const typename E::Mat r = E::scaled(E::block(w.crobin.cc, l), e.length * 0.25f);
+    const typename E::Mat r = E::scaled(E::block(w.crobin.cc, l), e.length * 0.25);
     const int a = g.number(e.in), b = g.number(e.out);
     m(a, a) += r;
     m(b, b) += r;
@@ -62,19 +58,19 @@ SystemVector<N> rightHandSide(const Grid& g, const SolveWork& w, int label) {
   SystemVector<N> inside(g.nv), boundary(g.nv);
   for (int k = 0; k < g.nt; ++k) {
     const GridTriangle& t = g.t[k];
-    const float sixth = t.area / 6;
+    const double sixth = t.area / 6;
     for (int i = 0; i < 3; ++i) {
       const Vec f1 = E::vector(w.fmid.cc, g.number(t.e[(i + 1) % 3]));
       const Vec f2 = E::vector(w.fmid.cc, g.number(t.e[(i + 2) % 3]));
       inside[g.number(t.v[i])] += E::scaled(f1 + f2, sixth);
     }
   }
-  const float d = 1 / std::sqrt(3.0f);
+  const double d = 1 / std::sqrt(3.0);
   for (int l = 0; l < g.ne; ++l) {
     const GridEdge& e = g.e[l];
     if (!boundaryMatches(e.where, label)) continue;
     const Vec g1 = E::vector(w.gbnd1.cc, l), g2 = E::vector(w.gbnd2.cc, l);
-    const float quarter = e.length / 4;
+    const double quarter = e.length / 4;
     boundary[g.number(e.in)] += E::scaled(E::scaled(g1, 1 + d) + E::scaled(g2, 1 - d), quarter);
     boundary[g.number(e.out)] += E::scaled(E::scaled(g2, 1 + d) + E::scaled(g1, 1 - d), quarter);
   }
@@ -82,39 +78,26 @@ SystemVector<N> rightHandSide(const Grid& g, const SolveWork& w, int label) {
 }
 
 template <int N>
-void penalizeMatrix(SystemMatrix<N>& m, const SolveWork& w) {
-  using E = SystemEntry<N>;
-  const int nv = m.size;
-  for (int p = 0; p < nv; ++p)
-    for (int q = 0; q < N; ++q) {
-      if (w.dirichlet[w.vec(p, q)] == 0) continue;
-      if constexpr (N == 1)
-        m(p, p) = kPenalty;
-      else
-        E::diagonal(m(p, p), q) += kPenalty;
-    }
-}
-
-template <int N>
-void penalizeRhs(SystemVector<N>& b, const SolveWork& w) {
-  using E = SystemEntry<N>;
-  for (int p = 0; p < b.size; ++p)
-    for (int q = 0; q < N; ++q) {
-      const float v = w.dirichlet[w.vec(p, q)];
-      if (v == 0) continue;
-      if constexpr (N == 1)
-        b[p] = kPenalty * v;
-      else
-        E::component(b[p], q) += kPenalty * v;
-    }
+SparseMatrix<double> scalarMatrix(SystemMatrix<N> m) {
+  if constexpr (N == 1) {
+    return m;
+  } else {
+    const SparsePattern& p = m.pattern;
+    SparseMatrix<double> s(p.expanded(N));
+    long at = 0;
+    for (int i = 0; i < p.n; ++i)
+      for (int q = 0; q < N; ++q)
+        for (int k = p.rowptr[i]; k < p.rowptr[i + 1]; ++k)
+          for (int r = 0; r < N; ++r) s.values[at++] = m.values[k].m[q * N + r];
+    return s;
+  }
 }
 
 #define VELMORA_ASSEMBLY(N)                                                                \
   template void assembleElements<N>(SystemMatrix<N>&, const Grid&, const SolveWork&);      \
   template void assembleRobin<N>(SystemMatrix<N>&, const Grid&, const SolveWork&, int);    \
   template SystemVector<N> rightHandSide<N>(const Grid&, const SolveWork&, int);           \
-  template void penalizeMatrix<N>(SystemMatrix<N>&, const SolveWork&);                     \
-  template void penalizeRhs<N>(SystemVector<N>&, const SolveWork&);
+  template SparseMatrix<double> scalarMatrix<N>(SystemMatrix<N>);
 VELMORA_ASSEMBLY(1)
 VELMORA_ASSEMBLY(2)
 VELMORA_ASSEMBLY(3)

@@ -1,5 +1,5 @@
 #pragma once
-#include "fem/MatProfile.h"
+#include "fem/SparseMatrix.h"
 #include "fem/SolveWork.h"
 #include "fem/SystemEntry.h"
 #include "fem/vect.h"
@@ -9,9 +9,9 @@ class Grid;
 // The linear system of a solve with N equations (N = 1: floats) on a grid, from the coefficients
 // sampled into its work arrays: P1 element matrices with exact integrals, Robin terms on the
 // boundary, a three-midpoint rule in the triangles and two Gauss points on the edges for the
-// right-hand side, Dirichlet values by penalty.
+// right-hand side. The matrix is stored on the vertex graph of the grid.
 template <int N>
-using SystemMatrix = MatProfile<typename SystemEntry<N>::Mat>;
+using SystemMatrix = SparseMatrix<typename SystemEntry<N>::Mat>;
 template <int N>
 using SystemVector = Vector<typename SystemEntry<N>::Vec>;
 
@@ -30,9 +30,7 @@ void assembleRobin(SystemMatrix<N>& m, const Grid& g, const SolveWork& w, int la
 template <int N>
 SystemVector<N> rightHandSide(const Grid& g, const SolveWork& w, int label);
 
-// Vertices with a Dirichlet value: one equation replaces the diagonal by 1e10, systems add 1e10 to
-// the constrained equation's diagonal entry; the right-hand side gets 1e10 times the value likewise.
+// The same matrix by scalar unknowns: unknown q of vertex p is numbered p*N + q. For N = 1 the
+// matrix itself.
 template <int N>
-void penalizeMatrix(SystemMatrix<N>& m, const SolveWork& w);
-template <int N>
-void penalizeRhs(SystemVector<N>& b, const SolveWork& w);
+SparseMatrix<double> scalarMatrix(SystemMatrix<N> m);

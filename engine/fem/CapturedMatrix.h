@@ -1,10 +1,11 @@
 #pragma once
 #include <vector>
 
-#include "fem/MatProfile.h"
+class Grid;
+class LinearSystem;
 
-// Copy of the last solved matrix for the host's matrix query: every scalar of the entries in
-// storage order (blocks one after the other, each row by row), as doubles, with the profile.
+// Profile matrix with its Crout factors for the host's matrix query: every scalar of the entries in
+// storage order (blocks one after the other, each row by row), with the profile.
 struct CapturedMatrix {
   std::vector<double> values;
   std::vector<int> jlow;   // one per row
@@ -14,6 +15,7 @@ struct CapturedMatrix {
   int blockSize = 1;
 };
 
-// When the host asked for it (engine::captureMatrix), replaces engine::capturedMatrix by a copy of m.
-template <class T>
-void captureIfAsked(const MatProfile<T>& m);
+// When the host asked for it (engine::captureMatrix), replaces engine::capturedMatrix by the Crout
+// factors of s's matrix on the profile of g, with its Dirichlet conditions as penalties: one
+// equation's diagonal entry becomes 1e10, a system's constrained diagonal entries get 1e10 added.
+void captureIfAsked(const LinearSystem& s, const Grid& g);

@@ -13,7 +13,7 @@ int cornerOf(const GridTriangle& t, const GridVertex* p) {
 }
 }  // namespace
 
-int Grid::backTriangle(const A<float>& U, const A<float>& V, int vertex, int& triangle, int& corner) const {
+int Grid::backTriangle(const A<double>& U, const A<double>& V, int vertex, int& triangle, int& corner) const {
   const GridVertex& p = v[vertex];
   const double u = U[vertex], w = V[vertex];
   for (int s = 0; s < p.nsupp; ++s) {
@@ -32,7 +32,7 @@ int Grid::backTriangle(const A<float>& U, const A<float>& V, int vertex, int& tr
   return 2;
 }
 
-int Grid::walkCharacteristic(const A<float>& U, const A<float>& V, double lambda[3], double& dt,
+int Grid::walkCharacteristic(const A<double>& U, const A<double>& V, double lambda[3], double& dt,
                              int& triangle) const {
   int steps = 0;
   bool crossed = false;    // a side has been crossed: a failed exit search may step back once
@@ -112,7 +112,7 @@ int Grid::walkCharacteristic(const A<float>& U, const A<float>& V, double lambda
   }
 }
 
-std::array<float, 2> Grid::convectVertex(const A<std::array<float, 2>>& F, const A<float>& U, const A<float>& V,
+std::array<double, 2> Grid::convectVertex(const A<std::array<double, 2>>& F, const A<double>& U, const A<double>& V,
                                          double dt, int vertex) const {
   if (std::fabs(U[vertex]) + std::fabs(V[vertex]) < 1e-10) return F[vertex];
   int tri = 0, corner = 0;
@@ -122,9 +122,9 @@ std::array<float, 2> Grid::convectVertex(const A<std::array<float, 2>>& F, const
   walkCharacteristic(U, V, lambda, dt, tri);
   double r0 = 0, r1 = 0;
   for (int k = 0; k < 3; ++k) {
-    const std::array<float, 2>& f = F[number(t[tri].v[k])];
+    const std::array<double, 2>& f = F[number(t[tri].v[k])];
     r0 += lambda[k] * f[0];
     r1 += lambda[k] * f[1];
   }
-  return {float(r0), float(r1)};
+  return {r0, r1};
 }

@@ -121,7 +121,7 @@ void Isur::dirichlet(const std::vector<int>& wanted) const {
     if (label == labels.end()) continue;
     a.SetPoint(0, v.x, v.y, *label, zero, p, -1, -1);
     const float value = terms->value(0, TermTable::rhs);
-    // A zero value is still marked as a condition.
-    w.dirichlet[w.vec(p, q)] = value != 0 ? value / terms->value(q, TermTable::self) : 1e-20f;
+    w.dirichlet[w.vec(p, q)] = value != 0 ? value / terms->value(q, TermTable::self) : 0;
+    w.constrained[w.vec(p, q)] = 1;
   }
 }

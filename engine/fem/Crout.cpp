@@ -6,17 +6,12 @@
 
 namespace {
 
-// s += l * u, for scalars and for blocks (u a block or a vector).
-inline void addProduct(float& s, float l, float u) { s += l * u; }
+// s += l * u, for scalars and for blocks.
+inline void addProduct(double& s, double l, double u) { s += l * u; }
 
 template <class R, int N>
 inline void addProduct(MatN<R, N>& s, const MatN<R, N>& l, const MatN<R, N>& u) {
   s += l * u;
-}
-
-template <class R, int N>
-inline void addProduct(VectN<R, N>& s, const MatN<R, N>& l, const VectN<R, N>& y) {
-  s += l * y;
 }
 
 int widestRow(const Profile& p) {
@@ -103,10 +98,11 @@ private:
 };
 
 template <class T>
-float factorise(MatProfile<T>& m) {
+double factorise(MatProfile<T>& m) {
   using Rules = PivotRules<T>;
+  vectCheck(m.cc || !m.size, "cc || !size");
   RowFactoriser<T> rows(m);
-  float smallest = 1e9f;
+  double smallest = 1e9;
   for (int i = 0; i < m.size; ++i) {
     const T& d = rows.lower(i);
     if (m.jhigh.cc[i] > i) {
@@ -117,49 +113,10 @@ float factorise(MatProfile<T>& m) {
   return smallest;
 }
 
-template <class T, class V>
-void substitute(const MatProfile<T>& m, V* __restrict b) {
-  using Rules = PivotRules<T>;
-  const int* const jlow = m.jlow.cc;
-  const int* const jhigh = m.jhigh.cc;
-  const int* const rowptr = m.rowptr.cc;
-  const T* const a = m.cc;
-  for (int i = 0; i < m.size; ++i) {
-    const int lo = jlow[i];
-    const T* const row = a + rowptr[i];
-    V s{};
-    for (int j = lo; j < i; ++j) addProduct(s, row[j - lo], b[j]);
-    b[i] = typename Rules::DiagonalSolve(row[i - lo])(b[i] - s);
-  }
-  for (int i = m.size - 1; i >= 0; --i) {
-    const int lo = jlow[i], hi = jhigh[i];
-    const T* const row = a + rowptr[i];
-    V s{};
-    for (int k = i + 1; k <= hi; ++k) addProduct(s, row[k - lo], b[k]);
-    b[i] = b[i] - s;
-  }
-}
-
-template <class T, class V>
-float solve(MatProfile<T>& m, A<V>& b, bool factor) {
-  vectCheck((m.cc || !m.size) && (b.size == m.size), "(cc || !size) && (b.size == size)");
-  const float smallest = factor ? factorise(m) : 1e9f;
-  substitute(m, b.cc);
-  return smallest;
-}
-
 }  // namespace
 
-float factorAndSolve(MatProfile<float>& m, A<float>& b, bool factor) { return solve(m, b, factor); }
-float factorAndSolve(MatProfile<MatN<float, 2>>& m, A<VectN<float, 2>>& b, bool factor) {
-  return solve(m, b, factor);
-}
-float factorAndSolve(MatProfile<MatN<float, 3>>& m, A<VectN<float, 3>>& b, bool factor) {
-  return solve(m, b, factor);
-}
-float factorAndSolve(MatProfile<MatN<float, 4>>& m, A<VectN<float, 4>>& b, bool factor) {
-  return solve(m, b, factor);
-}
-float factorAndSolve(MatProfile<MatN<float, 5>>& m, A<VectN<float, 5>>& b, bool factor) {
-  return solve(m, b, factor);
-}
+double factoriseProfile(MatProfile<double>& m) { return factorise(m); }
+double factoriseProfile(MatProfile<MatN<double, 2>>& m) { return factorise(m); }
+double factoriseProfile(MatProfile<MatN<double, 3>>& m) { return factorise(m); }
+double factoriseProfile(MatProfile<MatN<double, 4>>& m) { return factorise(m); }
+double factoriseProfile(MatProfile<MatN<double, 5>>& m) { return factorise(m); }

@@ -1,14 +1,11 @@
 #pragma once
 #include "fem/MatProfile.h"
-#include "fem/vect.h"
 
-// Crout factorisation without pivoting, in place in the profile, followed by the forward and backward
-// substitutions; b is overwritten by the solution. After factorisation the entries (i, j) with
+// Crout factorisation without pivoting, in place in the profile: afterwards the entries (i, j) with
 // jlow[i] <= j <= i hold L (with its diagonal) and those with i < j <= jhigh[i] hold U (unit
-// diagonal implied). With factor false the factors already held by m are reused.
-// Returns the smallest pivot size met by the factorisation, 1e9 when it was skipped or met none.
-float factorAndSolve(MatProfile<float>& m, A<float>& b, bool factor);
-float factorAndSolve(MatProfile<MatN<float, 2>>& m, A<VectN<float, 2>>& b, bool factor);
-float factorAndSolve(MatProfile<MatN<float, 3>>& m, A<VectN<float, 3>>& b, bool factor);
-float factorAndSolve(MatProfile<MatN<float, 4>>& m, A<VectN<float, 4>>& b, bool factor);
-float factorAndSolve(MatProfile<MatN<float, 5>>& m, A<VectN<float, 5>>& b, bool factor);
+// diagonal implied), A = L U. Returns the smallest pivot size met, 1e9 when there was none.
+double factoriseProfile(MatProfile<double>& m);
+double factoriseProfile(MatProfile<MatN<double, 2>>& m);
+double factoriseProfile(MatProfile<MatN<double, 3>>& m);
+double factoriseProfile(MatProfile<MatN<double, 4>>& m);
+double factoriseProfile(MatProfile<MatN<double, 5>>& m);

@@ -10,7 +10,7 @@
 namespace {
 
 // Triangle of g at (x, y), outside points projected onto the boundary.
-int locate(const Grid& g, float x, float y, double w[3]) {
+int locate(const Grid& g, double x, double y, double w[3]) {
   if (!g.Th) AssertFail(true, "g->Th", "analyse", __LINE__);
   int inside = 0;
   const int kt = zent::LocateForInterpolation(g.Th, x, y, w, inside);
@@ -53,25 +53,25 @@ void EFSpace::resizeValues(int n) {
   values.resize(n);
 }
 
-float P1::interpolate(int k, const double w[3]) const {
+double P1::interpolate(int k, const double w[3]) const {
   const GridTriangle& t = g->t[k];
   double s = 0;
   for (int i = 0; i < 3; ++i) s += w[i] * values[g->number(t.v[i])];
-  return float(s);
+  return double(s);
 }
 
-float P1::valueOnTriangle(int k, float l0, float l1, float l2) const {
+double P1::valueOnTriangle(int k, double l0, double l1, double l2) const {
   requireValues();
   const GridTriangle& t = g->t[k];
   return l0 * values[g->number(t.v[0])] + l1 * values[g->number(t.v[1])] + l2 * values[g->number(t.v[2])];
 }
 
-float P1::valueAtVertex(int i) const {
+double P1::valueAtVertex(int i) const {
   requireValues();
   return values[i];
 }
 
-float P1::valueAtPoint(float x, float y) const {
+double P1::valueAtPoint(double x, double y) const {
   requireValues();
   double w[3];
   const int kt = locate(*g, x, y, w);
@@ -80,12 +80,12 @@ float P1::valueAtPoint(float x, float y) const {
 
 void P1::resizeToGrid() { resizeValues(g->nv); }
 
-float P0::valueOnTriangle(int k, float, float, float) const {
+double P0::valueOnTriangle(int k, double, double, double) const {
   requireValues();
   return values[k];
 }
 
-float P0::valueAtVertex(int i) const {
+double P0::valueAtVertex(int i) const {
   requireValues();
   if (!g->Th) AssertFail(true, "g->Th", "analyse", __LINE__);
   const zent::Triangles& th = *g->Th;
@@ -110,10 +110,10 @@ float P0::valueAtVertex(int i) const {
     t = u;
     if (!(k++ < 2000)) AssertFail(true, "k++<2000", "analyse", __LINE__);
   } while (t != s.t);
-  return float(W / S);
+  return double(W / S);
 }
 
-float P0::valueAtPoint(float x, float y) const {
+double P0::valueAtPoint(double x, double y) const {
   requireValues();
   double w[3];
   return values[locate(*g, x, y, w)];

@@ -6,7 +6,7 @@ class Grid;
 // Values of a finite-element function with a counted reference to the grid they belong to.
 class EFSpace {
 public:
-  Vector<float> values;  // nv of them for a P1, nt for a P0
+  Vector<double> values;  // nv of them for a P1, nt for a P0
   Grid* g = nullptr;
 
   // n values (none when n <= 0); takes a reference on g when given.
@@ -15,10 +15,10 @@ public:
   EFSpace& operator=(const EFSpace&) = delete;
   virtual ~EFSpace();
 
-  virtual float valueOnTriangle(int k, float l0, float l1, float l2) const = 0;
-  virtual float valueAtVertex(int i) const = 0;
+  virtual double valueOnTriangle(int k, double l0, double l1, double l2) const = 0;
+  virtual double valueAtVertex(int i) const = 0;
   // Located in g's generator mesh; a point outside is taken at its projection on the boundary.
-  virtual float valueAtPoint(float x, float y) const = 0;
+  virtual double valueAtPoint(double x, double y) const = 0;
   virtual void resizeToGrid() = 0;
 
   // Moves the function to G (nothing when it is there already); the values are resized, not set.
@@ -36,21 +36,21 @@ protected:
 class P1 : public EFSpace {
 public:
   explicit P1(Grid* g = nullptr, int n = 0) : EFSpace(g, n) {}
-  float valueOnTriangle(int k, float l0, float l1, float l2) const override;
-  float valueAtVertex(int i) const override;
-  float valueAtPoint(float x, float y) const override;
+  double valueOnTriangle(int k, double l0, double l1, double l2) const override;
+  double valueAtVertex(int i) const override;
+  double valueAtPoint(double x, double y) const override;
   void resizeToGrid() override;
   // Weighted sum of the corner values of triangle k, formed in double precision.
-  float interpolate(int k, const double w[3]) const;
+  double interpolate(int k, const double w[3]) const;
 };
 
 // Constant on each triangle: one value per triangle.
 class P0 : public EFSpace {
 public:
   explicit P0(Grid* g = nullptr, int n = 0) : EFSpace(g, n) {}
-  float valueOnTriangle(int k, float l0, float l1, float l2) const override;
+  double valueOnTriangle(int k, double l0, double l1, double l2) const override;
   // Mean of the values of the triangles around vertex i, weighted by their areas.
-  float valueAtVertex(int i) const override;
-  float valueAtPoint(float x, float y) const override;
+  double valueAtVertex(int i) const override;
+  double valueAtPoint(double x, double y) const override;
   void resizeToGrid() override;
 };

@@ -1,5 +1,6 @@
 #include "fem/Grid.h"
 
+#include <charconv>
 #include <fstream>
 #include <iostream>
 
@@ -80,9 +81,6 @@ void Grid::freeAll() {
   v.free();
   t.free();
   e.free();
-  rowptr.free();
-  jlow.free();
-  jhigh.free();
   dphidx.free();
   dphidy.free();
   normal.free();
@@ -166,7 +164,17 @@ void Grid::dump(const char* fileName) const {
 void Grid::saveMsh(const char* fileName) const {
   std::ofstream f = openOutput(fileName);
   f << nv << '\t' << nt << '\n';
-  for (int i = 0; i < nv; ++i) f << v[i].x << '\t' << v[i].y << '\t' << v[i].where << '\n';
+  // The shortest text that reads back as the same double.
+  auto put = [&f](double a) {
+    char text[32];
+    f.write(text, std::to_chars(text, text + sizeof text, a).ptr - text);
+  };
+  for (int i = 0; i < nv; ++i) {
+    put(v[i].x);
+    f << '\t';
+    put(v[i].y);
+    f << '\t' << v[i].where << '\n';
+  }
   for (int k = 0; k < nt; ++k) {
     for (const GridVertex* p : t[k].v) f << number(p) + 1 << '\t';
     f << 0 << '\n';

@@ -14,7 +14,7 @@ struct GridTriangle;
 struct GridEdge;
 
 struct GridVertex {
-  float x = 0, y = 0;
+  double x = 0, y = 0;
   int where = 0;  // first of its labels (see Grid::labelsOf), 0 for none
   int nsupp = 0;
   A<GridTriangle*> supp;  // triangles having this corner, by increasing number
@@ -26,7 +26,7 @@ struct GridTriangle {
   GridVertex* v[3] = {nullptr, nullptr, nullptr};  // counter-clockwise
   GridEdge* e[3] = {nullptr, nullptr, nullptr};    // e[i] is the side opposite v[i]
   int where = 0;                                    // region
-  float area = 0;                                   // signed
+  double area = 0;                                   // signed
 };
 
 struct GridEdge {
@@ -35,7 +35,7 @@ struct GridEdge {
   GridTriangle* left = nullptr;   // runs from in to out in its corner order
   GridTriangle* right = nullptr;  // runs from out to in
   int where = 0;  // label; a labelled edge between two triangles is an interior border
-  float length = 0;
+  double length = 0;
   // On the boundary: one triangle only, or labelled.
   bool boundary() const { return !left || !right || where != 0; }
   // The triangle the edge is seen from along the boundary: the one it runs from in to out in, if any.
@@ -43,7 +43,7 @@ struct GridEdge {
 };
 
 struct GridNormal {
-  float x = 0, y = 0;
+  double x = 0, y = 0;
 };
 
 // The triangulation the finite-element functions live on. Shared by count: NbRef holders besides
@@ -59,11 +59,8 @@ public:
   A<GridVertex> v;
   A<GridTriangle> t;
   A<GridEdge> e;
-  A<int> rowptr;
-  A<int> jlow;
-  A<int> jhigh;
-  A<std::array<float, 3>> dphidx;
-  A<std::array<float, 3>> dphidy;
+  A<std::array<double, 3>> dphidx;
+  A<std::array<double, 3>> dphidy;
   A<GridNormal> normal;
   // Per triangle: its count, then the codes 3k+i of the points of oldgrid's triangle k near side i
   // that fall in it.
@@ -104,8 +101,8 @@ public:
   // Profile-reducing permutation of the vertices, applied to Th as well. 0 when the graph was
   // processed (whether or not the permutation was kept), 1 when it was given up.
   int renumber();
-  // Derives supports, neighbours, edges (rebuilt unless edgesGiven), areas, lengths, normals,
-  // profile and basis gradients.
+  // Derives supports, neighbours, edges (rebuilt unless edgesGiven), areas, lengths, normals and
+  // basis gradients.
   void prepare(int edgesGiven);
 
   void release();
@@ -117,13 +114,13 @@ public:
   // (Characteristics.cpp). backTriangle: the first support triangle of vertex that a point leaving it
   // against the velocity enters (status 0; 2 none, the last candidate reported; 1 the vertex is
   // missing from a support triangle), with the vertex's corner in it.
-  int backTriangle(const A<float>& U, const A<float>& V, int vertex, int& triangle, int& corner) const;
+  int backTriangle(const A<double>& U, const A<double>& V, int vertex, int& triangle, int& corner) const;
   // Moves (triangle, lambda) backwards for dt, left in dt the time not used. Status 0 finished
   // inside, 1 stuck, 2 time exhausted at a crossing or step limit, 3 inconsistent neighbours, -1
   // would leave the domain, -2 no velocity.
-  int walkCharacteristic(const A<float>& U, const A<float>& V, double lambda[3], double& dt, int& triangle) const;
+  int walkCharacteristic(const A<double>& U, const A<double>& V, double lambda[3], double& dt, int& triangle) const;
   // The pair of values F carried to vertex along the characteristic over dt.
-  std::array<float, 2> convectVertex(const A<std::array<float, 2>>& F, const A<float>& U, const A<float>& V,
+  std::array<double, 2> convectVertex(const A<std::array<double, 2>>& F, const A<double>& U, const A<double>& V,
                                      double dt, int vertex) const;
 
   void dump(const char* fileName) const;

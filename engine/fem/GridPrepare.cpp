@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -92,7 +91,7 @@ void Grid::prepare(int edgesGiven) {
     }
   }
 
-  // 4. edges to be rebuilt keep their labels for step 8
+  // 4. edges to be rebuilt keep their labels for step 6b
   A<SavedEdge> saved;
   if (!edgesGiven && ne > 0) {
     saved.init(ne);
@@ -157,7 +156,7 @@ void Grid::prepare(int edgesGiven) {
     s.area = ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
   }
   for (int l = 0; l < ne; ++l) {
-    const float dx = e[l].out->x - e[l].in->x, dy = e[l].out->y - e[l].in->y;
+    const double dx = e[l].out->x - e[l].in->x, dy = e[l].out->y - e[l].in->y;
     e[l].length = std::sqrt(dx * dx + dy * dy);
   }
 
@@ -190,9 +189,9 @@ void Grid::prepare(int edgesGiven) {
     const bool along = g.left != nullptr;
     const GridVertex& a = along ? *g.in : *g.out;
     const GridVertex& b = along ? *g.out : *g.in;
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    const float h = g.length / 2;
-    if (std::fabs(h) < 1e-30f) std::cout << " Boundary points are too close: can't get the normal. " << std::endl;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double h = g.length / 2;
+    if (std::fabs(h) < 1e-30) std::cout << " Boundary points are too close: can't get the normal. " << std::endl;
     for (const GridVertex* p : {g.in, g.out}) {
       GridNormal& n = normal[number(p)];
       n.x -= dy / h;
@@ -200,32 +199,7 @@ void Grid::prepare(int edgesGiven) {
     }
   }
 
-  // 9. symmetric profile
-  sizeTo(jlow, nv);
-  sizeTo(jhigh, nv);
-  rowptr.resize(nv + 1);
-  for (int i = 0; i < nv; ++i) {
-    jlow[i] = jhigh[i] = i;
-    for (int k = 0; k < v[i].nmate; ++k) {
-      const int n = number(v[i].mate[k]);
-      if (n < jlow[i])
-        jlow[i] = n;
-      else if (n > jhigh[i])
-        jhigh[i] = n;
-    }
-  }
-  for (int i = 0; i < nv; ++i)
-    for (int l = jlow[i]; l < i; ++l)
-      if (jhigh[l] < i) jhigh[l] = i;
-  rowptr[0] = 0;
-  for (int i = 0; i < nv; ++i) {
-    // Row starts are ints: a profile beyond their range (a numbering left unreduced) cannot be held.
-    const long long next = static_cast<long long>(rowptr[i]) + jhigh[i] - jlow[i] + 1;
-    if (next > INT_MAX) throw ErrorMemory(Chaine("the matrix profile of this mesh is too large"));
-    rowptr[i + 1] = static_cast<int>(next);
-  }
-
-  // 10. gradients of the P1 basis functions
+  // 8. gradients of the P1 basis functions
   sizeTo(dphidx, nt);
   sizeTo(dphidy, nt);
   for (int k = 0; k < nt; ++k) {

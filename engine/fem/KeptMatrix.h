@@ -1,50 +1,40 @@
 #pragma once
 #include <memory>
-#include <variant>
 
-#include "fem/MatProfile.h"
+#include "fem/LinearSystem.h"
 #include "runtime/node.h"
 
 struct Iden;
 class Grid;
 
-// The object of a matrix name: the profile matrix a solve or varsolve keeps under it (its factors
-// once it has been solved), of whichever entry type built it. Replacing or clearing frees it.
+// The object of a matrix name: the factorised system a solve or varsolve keeps under it, with the
+// vertex graph it was assembled on. Replacing or clearing frees it.
 class KeptMatrix : public Node {
 public:
-  template <class T>
-  MatProfile<T>* get() const {
-    const auto* p = std::get_if<std::unique_ptr<MatProfile<T>>>(&matrix_);
-    return p ? p->get() : nullptr;
-  }
-  bool empty() const { return matrix_.index() == 0; }
-  template <class T>
-  MatProfile<T>& keep(std::unique_ptr<MatProfile<T>> m, int pairsBuilt) {
-    MatProfile<T>& r = *m;
-    matrix_ = std::move(m);
+  LinearSystem* get() const { return system_.get(); }
+  bool empty() const { return !system_; }
+  LinearSystem& keep(std::unique_ptr<LinearSystem> s, SparsePattern graph, int pairsBuilt) {
+    system_ = std::move(s);
+    graph_ = std::move(graph);
     pairs = pairsBuilt;
-    return r;
+    return *system_;
   }
   void clear() {
-    matrix_ = std::monostate{};
+    system_.reset();
+    graph_ = SparsePattern{};
     pairs = 0;
+  }
+  // Whether the kept system has block unknowns per vertex on the vertex graph of g.
+  bool fits(const SparsePattern& graph, int block) const {
+    return system_ && system_->block() == block && graph == graph_;
   }
 
   int pairs = 0;  // for varsolve: the number of pairs the matrix was built for
 
 private:
-  std::variant<std::monostate, std::unique_ptr<MatProfile<float>>, std::unique_ptr<MatProfile<MatN<float, 2>>>,
-               std::unique_ptr<MatProfile<MatN<float, 3>>>, std::unique_ptr<MatProfile<MatN<float, 4>>>,
-               std::unique_ptr<MatProfile<MatN<float, 5>>>>
-      matrix_;
+  std::unique_ptr<LinearSystem> system_;
+  SparsePattern graph_;
 };
 
 // The kept matrix of a matrix name (made with the name's type at compile time).
 KeptMatrix& keptMatrixOf(Iden* name);
-
-// A new matrix with all entries zero on the profile of g.
-template <class T>
-std::unique_ptr<MatProfile<T>> newMatrixOn(const Grid& g);
-
-// Whether m was built on a grid with g's profile.
-bool fitsGrid(const Profile& m, const Grid& g);

@@ -1,7 +1,7 @@
 #include "fem/MatProfile.h"
 
-template class MatProfile<float>;
-template class MatProfile<MatN<float, 2>>;
-template class MatProfile<MatN<float, 3>>;
-template class MatProfile<MatN<float, 4>>;
-template class MatProfile<MatN<float, 5>>;
+template class MatProfile<double>;
+template class MatProfile<MatN<double, 2>>;
+template class MatProfile<MatN<double, 3>>;
+template class MatProfile<MatN<double, 4>>;
+template class MatProfile<MatN<double, 5>>;

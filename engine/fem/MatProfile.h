@@ -4,7 +4,7 @@
 #include "fem/Profile.h"
 #include "fem/blocks.h"
 
-// Square matrix stored by rows over a profile; T is float or a MatN block. Entry (i, j) lives at
+// Square matrix stored by rows over a profile; T is double or a MatN block. Entry (i, j) lives at
 // cc[rowptr[i] + j - jlow[i]]; both triangles are stored.
 template <class T>
 class MatProfile : public Profile {
@@ -45,8 +45,8 @@ private:
   }
 };
 
-extern template class MatProfile<float>;
-extern template class MatProfile<MatN<float, 2>>;
-extern template class MatProfile<MatN<float, 3>>;
-extern template class MatProfile<MatN<float, 4>>;
-extern template class MatProfile<MatN<float, 5>>;
+extern template class MatProfile<double>;
+extern template class MatProfile<MatN<double, 2>>;
+extern template class MatProfile<MatN<double, 3>>;
+extern template class MatProfile<MatN<double, 4>>;
+extern template class MatProfile<MatN<double, 5>>;

@@ -7,26 +7,18 @@
 // How the factorisation divides by a diagonal entry D, one specialisation per entry type:
 //  - size(D): the pivot size reported to the caller;
 //  - UpperDivision(D): forms the upper entries D^-1 S, with the floors that keep a vanishing pivot
-//    from stopping the factorisation;
-//  - DiagonalSolve(D): applies D^-1 to a right-hand side in the forward substitution.
+//    from stopping the factorisation.
 template <class T>
 struct PivotRules;
 
 template <>
-struct PivotRules<float> {
-  static float size(float d) { return std::fabs(d); }
+struct PivotRules<double> {
+  static double size(double d) { return std::fabs(d); }
 
   struct UpperDivision {
-    explicit UpperDivision(float d) : d_(std::fabs(d) < 1e-9f ? 1e-9f : d) {}
-    float operator()(float s) const { return s / d_; }
-    float d_;
-  };
-
-  // No floor here: a zero diagonal gives an infinity.
-  struct DiagonalSolve {
-    explicit DiagonalSolve(float d) : d_(d) {}
-    float operator()(float r) const { return r / d_; }
-    float d_;
+    explicit UpperDivision(double d) : d_(std::fabs(d) < 1e-9 ? 1e-9 : d) {}
+    double operator()(double s) const { return s / d_; }
+    double d_;
   };
 };
 
@@ -69,12 +61,6 @@ struct PivotRules<MatN<R, 2>> {
     Block operator()(const Block& s) const { return inv_ * s; }
     Block inv_;
   };
-
-  struct DiagonalSolve {
-    explicit DiagonalSolve(const Block& d) : inv_(closedInverse(d)) {}
-    VectN<R, 2> operator()(const VectN<R, 2>& r) const { return inv_ * r; }
-    Block inv_;
-  };
 };
 
 template <class R, int N>
@@ -86,12 +72,6 @@ struct PivotRules<MatN<R, N>> {
   struct UpperDivision {
     explicit UpperDivision(const Block& d) : gauss_(flooredPivot(d)) {}
     Block operator()(const Block& s) const { return gauss_.solve(s); }
-    SmallGauss<R, N> gauss_;
-  };
-
-  struct DiagonalSolve {
-    explicit DiagonalSolve(const Block& d) : gauss_(d) {}
-    VectN<R, N> operator()(const VectN<R, N>& r) const { return gauss_.solve(r); }
     SmallGauss<R, N> gauss_;
   };
 };

@@ -259,7 +259,7 @@ int Grid::renumber() {
   if (ProfileOf(graph, p) > ProfileOf(graph, identity)) return 0;
 
   struct Moved {
-    float x, y;
+    double x, y;
     int where;
   };
   std::vector<Moved> moved(nv);

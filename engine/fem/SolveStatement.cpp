@@ -5,7 +5,6 @@
 #include "fem/Assembly.h"
 #include "fem/CTab.h"
 #include "fem/CapturedMatrix.h"
-#include "fem/Crout.h"
 #include "fem/Grid.h"
 #include "fem/KeptMatrix.h"
 #include "fem/SolveList.h"
@@ -46,57 +45,60 @@ private:
   Grid* active_;
 };
 
-// Assembles when factor is set, builds the right-hand side, solves, prints the pivot and the
-// extremes, and leaves the solution in w.dirichlet.
+// The assembled system of the solve with its Dirichlet conditions, factorised.
 template <int N>
-void solveSystem(SystemMatrix<N>& m, SolveWork& w, const Grid& g, bool factor) {
-  if (factor) {
-    assembleElements<N>(m, g, w);
-    assembleRobin<N>(m, g, w, -1);
-    penalizeMatrix<N>(m, w);
-  }
-  SystemVector<N> b = rightHandSide<N>(g, w, -1);
-  penalizeRhs<N>(b, w);
-  const float pivot = factorAndSolve(m, b, factor);
-  if (factor) tracePivot(pivot);
+std::unique_ptr<LinearSystem> factorisedSystem(const SparsePattern& graph, const Grid& g, const SolveWork& w) {
+  SystemMatrix<N> m(graph);
+  assembleElements<N>(m, g, w);
+  assembleRobin<N>(m, g, w, -1);
+  std::vector<char> constrained(w.constrained.cc, w.constrained.cc + w.constrained.size);
+  auto s = std::make_unique<LinearSystem>(scalarMatrix<N>(std::move(m)), N, std::move(constrained));
+  tracePivot(s->smallestPivot());
+  return s;
+}
+
+// Builds the right-hand side, solves with s, prints the extremes and leaves the solution in the
+// unknowns' tables.
+template <int N>
+void solveSystem(const LinearSystem& s, SolveList& list, const SolveWork& w, const Grid& g) {
+  const SystemVector<N> rhs = rightHandSide<N>(g, w, -1);
+  std::vector<double> b(std::size_t(g.nv) * N);
   for (int p = 0; p < g.nv; ++p)
-    for (int q = 0; q < N; ++q) w.dirichlet[w.vec(p, q)] = SystemEntry<N>::component(b[p], q);
-  traceMinMax(b);
-  captureIfAsked(m);
+    for (int q = 0; q < N; ++q) b[w.vec(p, q)] = SystemEntry<N>::component(rhs[p], q);
+  s.solve(b, w.dirichlet.cc);
+  for (int q = 0; q < N; ++q) {
+    Vector<double>& values = list.tables[q]->values;
+    for (int p = 0; p < g.nv; ++p) values[p] = b[w.vec(p, q)];
+  }
+  traceMinMax(b.data(), g.nv, N);
+  captureIfAsked(s, g);
 }
 
 }  // namespace
 
 template <int N>
 void Isolve<N>::execute() const {
-  using Mat = typename SystemEntry<N>::Mat;
   Grid& g = statementGrid(mesh);
-  int r = withValue ? truncToInt(withValue->eval()) : 0;
+  const int r = withValue ? truncToInt(withValue->eval()) : 0;
   for (int j = 0; j < list->count; ++j) list->tables[j]->attach(&g);
   SolveWork w(g, N);
   SolveScope scope(a, *list, g, w);
   body->execute();
 
-  std::unique_ptr<MatProfile<Mat>> own;
-  MatProfile<Mat>* m;
+  const SparsePattern graph = SparsePattern::ofGrid(g);
+  std::unique_ptr<LinearSystem> own;
+  const LinearSystem* s;
   if (with) {
     KeptMatrix& kept = keptMatrixOf(with);
     if (r != 0 && kept.empty()) throw ErrorExec(Chaine(" Factorized matrix does not exist "));
-    m = kept.get<Mat>();
     // A matrix of another system size or of another mesh is rebuilt.
-    if (!m || !fitsGrid(*m, g)) {
-      m = &kept.keep(newMatrixOn<Mat>(g), 0);
-      r = 0;
-    }
+    if (r == 0 || !kept.fits(graph, N)) kept.keep(factorisedSystem<N>(graph, g, w), graph, 0);
+    s = kept.get();
   } else {
-    own = newMatrixOn<Mat>(g);
-    m = own.get();
+    own = factorisedSystem<N>(graph, g, w);
+    s = own.get();
   }
-  solveSystem<N>(*m, w, g, r == 0);
-  for (int j = 0; j < N; ++j) {
-    Vector<float>& values = list->tables[j]->values;
-    for (int k = 0; k < g.nv; ++k) values[k] = w.dirichlet[w.vec(k, j)];
-  }
+  solveSystem<N>(*s, *list, w, g);
 }
 
 template class Isolve<1>;

@@ -2,36 +2,19 @@
 
 #include <cstdio>
 
-void tracePivot(float pivot) { std::printf("\t\t pivot=%g\n", pivot); }
-void traceVarsolvePivot(float pivot) { std::printf("\t\t pivot= %g\n", pivot); }
-
-namespace {
+void tracePivot(double pivot) { std::printf("\t\t pivot=%g\n", pivot); }
+void traceVarsolvePivot(double pivot) { std::printf("\t\t pivot= %g\n", pivot); }
 
 // Both extremes start from the value at vertex 0.
-template <class Component>
-void traceComponent(int n, Component value) {
+void traceMinMax(const double* x, int n, int components) {
   if (n < 1) return;
-  float lo = value(0), hi = lo;
-  for (int k = 1; k < n; ++k) {
-    const float v = value(k);
-    if (v < lo) lo = v;
-    if (v > hi) hi = v;
+  for (int q = 0; q < components; ++q) {
+    double lo = x[q], hi = lo;
+    for (int k = 1; k < n; ++k) {
+      const double v = x[k * components + q];
+      if (v < lo) lo = v;
+      if (v > hi) hi = v;
+    }
+    std::printf("\t min= %g\t max= %g\n", lo, hi);
   }
-  std::printf("\t min= %g\t max= %g\n", lo, hi);
 }
-
-}  // namespace
-
-void traceMinMax(const A<float>& x) {
-  traceComponent(x.size, [&](int k) { return x.cc[k]; });
-}
-
-template <int N>
-void traceMinMax(const A<VectN<float, N>>& x) {
-  for (int q = 0; q < N; ++q) traceComponent(x.size, [&](int k) { return x.cc[k].v[q]; });
-}
-
-template void traceMinMax<2>(const A<VectN<float, 2>>&);
-template void traceMinMax<3>(const A<VectN<float, 3>>&);
-template void traceMinMax<4>(const A<VectN<float, 4>>&);
-template void traceMinMax<5>(const A<VectN<float, 5>>&);

@@ -5,6 +5,7 @@
 SolveWork::SolveWork(const Grid& g, int n)
     : n(n),
       dirichlet(g.nv * n),
+      constrained(g.nv * n),
       gbnd1(g.ne * n),
       gbnd2(g.ne * n),
       fmid(g.ne * n),

@@ -10,12 +10,13 @@ struct SolveWork {
   SolveWork(const Grid& g, int n);
 
   int n;
-  A<float> dirichlet;  // per vertex; 0 means no condition
-  A<float> gbnd1, gbnd2;  // per edge, at the Gauss points nearer in and nearer out
-  A<float> fmid;          // per edge, right-hand side at the midpoint
-  A<float> cmass, clap;   // per triangle
-  A<float> crobin;        // per edge
-  A<float> cdx, cdy, caniso, cdxy, cdyx;  // per triangle
+  A<double> dirichlet;  // per vertex, the Dirichlet value where constrained
+  A<unsigned char> constrained;  // per vertex, 1 where a Dirichlet condition applies
+  A<double> gbnd1, gbnd2;  // per edge, at the Gauss points nearer in and nearer out
+  A<double> fmid;          // per edge, right-hand side at the midpoint
+  A<double> cmass, clap;   // per triangle
+  A<double> crobin;        // per edge
+  A<double> cdx, cdy, caniso, cdxy, cdyx;  // per triangle
 
   int vec(int place, int q) const { return place * n + q; }
   int coef(int place, int q, int k) const { return k + n * (n * place + q); }

@@ -7,7 +7,6 @@
 #include "fem/CTab.h"
 #include "fem/CapturedMatrix.h"
 #include "fem/ContextScope.h"
-#include "fem/Crout.h"
 #include "fem/Grid.h"
 #include "fem/KeptMatrix.h"
 #include "fem/SolveStatement.h"
@@ -35,8 +34,8 @@ void probe(Analyser& a, const Grid& g, CTab* const* u, CTab* const* v, Iden* for
   using E = SystemEntry<N>;
   ContextScope scope(a, const_cast<Grid*>(&g));
   for (int k = 0; k < N; ++k) {
-    std::fill_n(u[k]->values.cc, g.nv, 0.0f);
-    std::fill_n(v[k]->values.cc, g.nv, 0.0f);
+    std::fill_n(u[k]->values.cc, g.nv, 0.0);
+    std::fill_n(v[k]->values.cc, g.nv, 0.0);
   }
   const float* value = form->numberStorage();
   for (int t = 0; t < g.nt; ++t) {
@@ -53,14 +52,14 @@ void probe(Analyser& a, const Grid& g, CTab* const* u, CTab* const* v, Iden* for
       };
       for (int k = 0; k < N; ++k) {
         v[k]->values[p] = 1;
-        const float z = evaluate();
+        const double z = evaluate();
         E::component(b[p], k) -= z;
         if (m) {
           for (int mm = 0; mm < N; ++mm)
             for (int r = 0; r < 3; ++r) {
               const int w = g.number(tr.v[r]);
               u[mm]->values[w] = 1;
-              const float val = evaluate();
+              const double val = evaluate();
               E::at((*m)(p, w), k, mm) += val - z;
               u[mm]->values[w] = 0;
             }
@@ -75,7 +74,6 @@ void probe(Analyser& a, const Grid& g, CTab* const* u, CTab* const* v, Iden* for
 
 template <int N>
 void Ivarsolve<N>::execute() const {
-  using Mat = typename SystemEntry<N>::Mat;
   if (mesh) a.activeMesh = &statementGrid(mesh);
   if (!a.activeMesh) throw ErrorExec(Chaine(" The mesh of this statement has not been built"));
   Grid& g = *a.activeMesh;
@@ -85,25 +83,31 @@ void Ivarsolve<N>::execute() const {
   }
   const Mode mode = modeOf(flag);
   KeptMatrix& kept = keptMatrixOf(name);
-  std::unique_ptr<MatProfile<Mat>> fresh;
-  MatProfile<Mat>* m;
+  SparsePattern graph = SparsePattern::ofGrid(g);
   if (mode < 0) {
     if (kept.empty()) throw ErrorExec(Chaine(" Matrix does not exist "));
-    m = kept.get<Mat>();
     // Factors of another mesh would be read outside the new right-hand side.
-    if (!m || kept.pairs != N || !fitsGrid(*m, g)) throw ErrorExec(Chaine("Can't re-use a matrix with different size "));
-  } else {
-    fresh = newMatrixOn<Mat>(g);
-    m = fresh.get();
+    if (kept.pairs != N || !kept.fits(graph, N)) throw ErrorExec(Chaine("Can't re-use a matrix with different size "));
   }
   SystemVector<N> b(g.nv);
-  probe<N>(a, g, u, v, name, body, mode >= 0 ? m : nullptr, b);
-  const float pivot = factorAndSolve(*m, b, mode >= 0);
-  captureIfAsked(*m);
-  if (mode >= 0) traceVarsolvePivot(pivot);
+  std::unique_ptr<SystemMatrix<N>> m;
+  if (mode >= 0) m = std::make_unique<SystemMatrix<N>>(graph);
+  probe<N>(a, g, u, v, name, body, m.get(), b);
+  std::unique_ptr<LinearSystem> fresh;
+  const LinearSystem* s = kept.get();
+  if (mode >= 0) {
+    fresh = std::make_unique<LinearSystem>(scalarMatrix<N>(std::move(*m)), N, std::vector<char>(std::size_t(g.nv) * N, 0));
+    s = fresh.get();
+  }
+  std::vector<double> x(std::size_t(g.nv) * N);
+  for (int p = 0; p < g.nv; ++p)
+    for (int k = 0; k < N; ++k) x[p * N + k] = SystemEntry<N>::component(b[p], k);
+  s->solve(x, nullptr);
+  captureIfAsked(*s, g);
+  if (mode >= 0) traceVarsolvePivot(s->smallestPivot());
   for (int k = 0; k < N; ++k)
-    for (int p = 0; p < g.nv; ++p) u[k]->values[p] = SystemEntry<N>::component(b[p], k);
-  if (mode == build) kept.keep(std::move(fresh), N);
+    for (int p = 0; p < g.nv; ++p) u[k]->values[p] = x[p * N + k];
+  if (mode == build) kept.keep(std::move(fresh), std::move(graph), N);
   if (mode == reuseLast) kept.clear();
 }
 

@@ -78,6 +78,5 @@ struct MatN {
   }
 };
 
-static_assert(sizeof(MatN<float, 2>) == 16 && sizeof(MatN<float, 3>) == 36 && sizeof(MatN<float, 4>) == 64 &&
-              sizeof(MatN<float, 5>) == 100);
-static_assert(sizeof(VectN<float, 3>) == 12);
+static_assert(sizeof(MatN<double, 2>) == 32 && sizeof(MatN<double, 5>) == 200);
+static_assert(sizeof(VectN<double, 3>) == 24);

@@ -72,17 +72,17 @@ public:
     return cc[i];
   }
 
-  float min() const
-    requires std::same_as<T, float>
+  double min() const
+    requires std::same_as<T, double>
   {
-    float m = 1e30f;
+    double m = 1e30;
     for (int i = 0; i < size; ++i) m = std::min(m, cc[i]);
     return m;
   }
-  float max() const
-    requires std::same_as<T, float>
+  double max() const
+    requires std::same_as<T, double>
   {
-    float m = -1e30f;
+    double m = -1e30;
     for (int i = 0; i < size; ++i) m = std::max(m, cc[i]);
     return m;
   }

@@ -12,12 +12,12 @@
 PlotFrame frameOf(const Grid& g) {
   PlotFrame f;
   if (g.nv == 0) return f;
-  float xmin = g.v[0].x, xmax = xmin, ymin = g.v[0].y, ymax = ymin;
+  float xmin = float(g.v[0].x), xmax = xmin, ymin = float(g.v[0].y), ymax = ymin;
   for (int i = 1; i < g.nv; ++i) {
-    xmin = std::min(xmin, g.v[i].x);
-    xmax = std::max(xmax, g.v[i].x);
-    ymin = std::min(ymin, g.v[i].y);
-    ymax = std::max(ymax, g.v[i].y);
+    xmin = std::min(xmin, float(g.v[i].x));
+    xmax = std::max(xmax, float(g.v[i].x));
+    ymin = std::min(ymin, float(g.v[i].y));
+    ymax = std::max(ymax, float(g.v[i].y));
   }
   f.cx = (xmin + xmax) / 2;
   f.cy = (ymin + ymax) / 2;

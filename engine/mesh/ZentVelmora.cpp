@@ -72,8 +72,8 @@ void ConvertToGrid(Grid& grid, Triangles& Th) {
 
   for (int i = 0; i < nv; ++i) {
     const Vertex& s = Th.vertices[i];
-    grid.v[i].x = float(s.r.x);
-    grid.v[i].y = float(s.r.y);
+    grid.v[i].x = s.r.x;
+    grid.v[i].y = s.r.y;
     grid.v[i].where = s.ref;
   }
 

@@ -1,5 +1,6 @@
 #include "runtime/adaptmesh.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "fem/CTab.h"
 #include "fem/Grid.h"
 #include "lang/analyser.h"
 #include "lang/clerror.h"
@@ -81,6 +83,14 @@ zent::AdaptOptions options(const Edaptmesh::Args& args, const zent::Triangles& b
   return o;
 }
 
+// The P1 array an expression reads at the vertices of g, when it is just that array: its values are
+// taken in double precision instead of through the language's numbers.
+const CTab* arrayOn(const Expr* e, const Grid& g) {
+  const auto* call = dynamic_cast<const EF2*>(e);
+  const auto* table = call ? dynamic_cast<const CTab*>(call->f) : nullptr;
+  return table && table->g == &g && table->values.size >= g.nv ? table : nullptr;
+}
+
 }  // namespace
 
 // Solution j at vertex k is at k·nbsol + j; each vertex is sampled in the first
@@ -90,6 +100,8 @@ std::vector<double> Edaptmesh::sample(Grid& bg) const {
   ContextRestore restore(*an);
   an->grid = &bg;
   std::vector<bool> seen(bg.nv, false);
+  std::array<const CTab*, kMaxAdaptSolutions> arrays{};
+  for (int j = 0; j < nbsol; ++j) arrays[j] = arrayOn(solutions[j], bg);
   const int onTriangle = an->onTriangle;
   for (int k = 0; k < bg.nt; ++k) {
     const GridTriangle& t = bg.t[k];
@@ -101,7 +113,7 @@ std::vector<double> Edaptmesh::sample(Grid& bg) const {
       lambda[i] = 1;
       an->SetPoint(1, t.v[i]->x, t.v[i]->y, t.v[i]->where, lambda, v, i, k);
       for (int j = 0; j < nbsol; ++j) {
-        const double value = solutions[j]->eval();
+        const double value = arrays[j] ? arrays[j]->values[v] : solutions[j]->eval();
         // The Hessians become edge lengths and counts of the generator.
         if (!std::isfinite(value)) throw ErrorExec(Chaine(" adaptmesh: a solution is not a finite number"));
         sol[std::size_t(v) * nbsol + j] = value;

@@ -49,8 +49,8 @@ void Iconvec::execute() const {
   first->attach(&q);
   if (second) second->attach(&q);
   a.grid = &q;
-  A<float> U(q.nv), V(q.nv);
-  A<std::array<float, 2>> F(q.nv);
+  A<double> U(q.nv), V(q.nv);
+  A<std::array<double, 2>> F(q.nv);
   const float zero[3] = {0, 0, 0};
   for (int i = 0; i < q.nv; ++i) {
     const int onTriangle = a.onTriangle;
@@ -64,7 +64,7 @@ void Iconvec::execute() const {
   }
   a.grid = nullptr;
   for (int i = 0; i < q.nv; ++i) {
-    const std::array<float, 2> r = q.convectVertex(F, U, V, step, i);
+    const std::array<double, 2> r = q.convectVertex(F, U, V, step, i);
     first->values[i] = r[0];
     if (second) second->values[i] = r[1];
   }

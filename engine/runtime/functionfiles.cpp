@@ -42,11 +42,11 @@ public:
 
   // One value as save writes it, "nan" and "inf" included; a finite number beyond the range of the
   // values is refused rather than read as infinite.
-  float value() {
+  double value() {
     const std::string w = word();
     char* end = nullptr;
     errno = 0;
-    const float v = std::strtof(w.c_str(), &end);
+    const double v = std::strtod(w.c_str(), &end);
     if (*end != '\0') unreadable(name_);
     if (errno == ERANGE && std::isinf(v)) {
       char at[64];

@@ -82,7 +82,7 @@ void IarrayP0::execute() const {
   u.take(fresh);
 }
 
-void IarrayP0::atCentroids(const Grid& q, float* out) const {
+void IarrayP0::atCentroids(const Grid& q, double* out) const {
   Analyser& a = *program;
   const float third = 0.33333334f;
   const float lambda[3] = {third, third, third};
@@ -99,7 +99,7 @@ void IarrayP0::atCentroids(const Grid& q, float* out) const {
 
 // Each triangle of s spreads its samples over the triangles of q that hold them, with weights that
 // add up to its area; samples outside q are dropped.
-void IarrayP0::meansFrom(const Grid& s, const Grid& q, float* out) const {
+void IarrayP0::meansFrom(const Grid& s, const Grid& q, double* out) const {
   Analyser& a = *program;
   if (!q.Th) raiseAssert("g->Th", "analyse", __LINE__);
   for (int i = 0; i < s.nt; ++i) {

@@ -33,6 +33,6 @@ public:
   Analyser* program;
 
 private:
-  void atCentroids(const Grid& q, float* out) const;
-  void meansFrom(const Grid& s, const Grid& q, float* out) const;
+  void atCentroids(const Grid& q, double* out) const;
+  void meansFrom(const Grid& s, const Grid& q, double* out) const;
 };

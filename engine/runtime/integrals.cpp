@@ -43,9 +43,9 @@ float Eintegral::eval() const {
 
 // Midpoint rule on every edge whose label is listed, seen from its owner triangle: an edge counts once
 // however many items match, and an interior border has the normal on the left of its direction.
-float Eintegral::alongBoundary(Grid& s, int first, int last) const {
+double Eintegral::alongBoundary(Grid& s, int first, int last) const {
   Analyser& a = *program;
-  float result = 0;
+  double result = 0;
   for (int k = first; k < last; ++k) {
     const GridTriangle& t = s.t[k];
     for (int j = 0; j < 3; ++j) {
@@ -80,12 +80,12 @@ void setSideMiddle(Analyser& a, const GridTriangle& t, int kt, int k) {
 }  // namespace
 
 // Side-midpoint rule: exact for quadratic integrands.
-float Eintegral::overTriangles(Grid& s, int first, int last) const {
+double Eintegral::overTriangles(Grid& s, int first, int last) const {
   Analyser& a = *program;
-  float result = 0;
+  double result = 0;
   for (int kt = first; kt < last; ++kt) {
     const GridTriangle& t = s.t[kt];
-    float sum = 0;
+    double sum = 0;
     for (int k = 0; k < 3; ++k) {
       setSideMiddle(a, t, kt, k);
       sum += integrand->eval();
@@ -95,11 +95,11 @@ float Eintegral::overTriangles(Grid& s, int first, int last) const {
   return result;
 }
 
-float Eintegral::fromOtherMesh(Grid& r, int k, Grid& s) const {
+double Eintegral::fromOtherMesh(Grid& r, int k, Grid& s) const {
   Analyser& a = *program;
   r.mapOldGrid(s);
   const A<int>& codes = r.oldpoints[k];
-  float result = 0;
+  double result = 0;
   for (int m = 1; m <= codes[0]; ++m) {
     const int b = codes[m] / 3;
     const GridTriangle& t = s.t[b];

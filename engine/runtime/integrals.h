@@ -18,8 +18,8 @@ public:
   Analyser* program;
 
 private:
-  float alongBoundary(Grid& s, int first, int last) const;
-  float overTriangles(Grid& s, int first, int last) const;
+  double alongBoundary(Grid& s, int first, int last) const;
+  double overTriangles(Grid& s, int first, int last) const;
   // Inside an assembly on the active mesh r: the points of s that r's triangle k holds.
-  float fromOtherMesh(Grid& r, int k, Grid& s) const;
+  double fromOtherMesh(Grid& r, int k, Grid& s) const;
 };

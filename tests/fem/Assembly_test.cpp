@@ -4,7 +4,7 @@
 
 #include "GridFixtures.h"
 #include "fem/Assembly.h"
-#include "fem/KeptMatrix.h"
+#include "fem/LinearSystem.h"
 
 namespace {
 
@@ -16,16 +16,21 @@ std::unique_ptr<Grid> Square(int k) {
 }
 
 // Sets the coefficient of equation q and unknown u to c on every place of a coefficient array.
-void Fill(A<float>& c, const SolveWork& w, int places, int q, int u, float value) {
+void Fill(A<double>& c, const SolveWork& w, int places, int q, int u, double value) {
   for (int p = 0; p < places; ++p) c[w.coef(p, q, u)] = value;
 }
 
 // sum_j m(i, j) f(j) for every row i.
-std::vector<double> Apply(MatProfile<float>& m, const Grid& g, const std::function<double(const GridVertex&)>& f) {
+std::vector<double> Apply(const SystemMatrix<1>& m, const Grid& g, const std::function<double(const GridVertex&)>& f) {
   std::vector<double> r(g.nv);
+  const SparsePattern& p = m.pattern;
   for (int i = 0; i < g.nv; ++i)
-    for (int j = m.jlow[i]; j <= m.jhigh[i]; ++j) r[i] += m(i, j) * f(g.v[j]);
+    for (int k = p.rowptr[i]; k < p.rowptr[i + 1]; ++k) r[i] += m.values[k] * f(g.v[p.col[k]]);
   return r;
+}
+
+std::unique_ptr<SystemMatrix<1>> ScalarOn(const Grid& g) {
+  return std::make_unique<SystemMatrix<1>>(SparsePattern::ofGrid(g));
 }
 
 bool OnHull(const GridVertex& v, int k) { return v.x == 0 || v.y == 0 || v.x == k - 1 || v.y == k - 1; }
@@ -41,7 +46,7 @@ TEST(Assembly, ElementMatricesIntegrateTheOperatorsExactly) {
   {  // -laplace: the stiffness matrix annihilates linear functions away from the boundary
     SolveWork lap(*g, 1);
     Fill(lap.clap, lap, g->nt, 0, 0, -1);
-    auto m = newMatrixOn<float>(*g);
+    auto m = ScalarOn(*g);
     assembleElements<1>(*m, *g, lap);
     const auto ones = Apply(*m, *g, [](const GridVertex&) { return 1.0; });
     const auto xs = Apply(*m, *g, [](const GridVertex& v) { return 3.0 * v.x - 2.0 * v.y; });
@@ -51,16 +56,14 @@ TEST(Assembly, ElementMatricesIntegrateTheOperatorsExactly) {
         EXPECT_NEAR(xs[i], 0, 1e-4) << i;
         EXPECT_FLOAT_EQ((*m)(i, i), 4) << i;
       }
-      for (int j = m->jlow[i]; j <= m->jhigh[i]; ++j)
-        if (m->jlow[j] <= i && i <= m->jhigh[j]) {
-          EXPECT_FLOAT_EQ((*m)(i, j), (*m)(j, i));
-        }
+      for (int k = m->pattern.rowptr[i]; k < m->pattern.rowptr[i + 1]; ++k)
+        EXPECT_EQ(m->values[k], (*m)(m->pattern.col[k], i));
     }
   }
   {  // mass: u*v integrates to the area, the diagonal to a sixth of the support
     SolveWork mass(*g, 1);
     Fill(mass.cmass, mass, g->nt, 0, 0, 1);
-    auto m = newMatrixOn<float>(*g);
+    auto m = ScalarOn(*g);
     assembleElements<1>(*m, *g, mass);
     const auto ones = Apply(*m, *g, [](const GridVertex&) { return 1.0; });
     double total = 0;
@@ -75,7 +78,7 @@ TEST(Assembly, ElementMatricesIntegrateTheOperatorsExactly) {
     SolveWork first(*g, 1);
     Fill(first.cdx, first, g->nt, 0, 0, 1);
     Fill(first.cdy, first, g->nt, 0, 0, 2);
-    auto m = newMatrixOn<float>(*g);
+    auto m = ScalarOn(*g);
     assembleElements<1>(*m, *g, first);
     const auto r = Apply(*m, *g, [](const GridVertex& v) { return double(v.x) + v.y; });
     for (int i = 0; i < g->nv; ++i) EXPECT_NEAR(r[i], 3 * supportArea(i) / 3, 1e-5) << i;
@@ -83,10 +86,10 @@ TEST(Assembly, ElementMatricesIntegrateTheOperatorsExactly) {
   {  // dxx alone: -(s5+s6) dx dx, so u = y is annihilated and u = x gives the x stiffness
     SolveWork xx(*g, 1);
     for (int t = 0; t < g->nt; ++t) {
-      xx.clap[t] = -0.5f;  // what sampling makes of dxx = -1
-      xx.caniso[t] = -0.5f;
+      xx.clap[t] = -0.5;  // what sampling makes of dxx = -1
+      xx.caniso[t] = -0.5;
     }
-    auto m = newMatrixOn<float>(*g);
+    auto m = ScalarOn(*g);
     assembleElements<1>(*m, *g, xx);
     const auto ys = Apply(*m, *g, [](const GridVertex& v) { return double(v.y); });
     for (int i = 0; i < g->nv; ++i) EXPECT_NEAR(ys[i], 0, 1e-5) << i;
@@ -99,10 +102,10 @@ TEST(Assembly, BoundaryTermsFollowTheLabels) {
   SolveWork w(*g, 1);
   for (int l = 0; l < g->ne; ++l) w.crobin[l] = 1;
   for (int label : {-1, 1, 7}) {
-    auto m = newMatrixOn<float>(*g);
+    auto m = ScalarOn(*g);
     assembleRobin<1>(*m, *g, w, label);
     double total = 0;
-    for (int c = 0; c < m->nbcoef; ++c) total += m->cc[c];
+    for (double c : m->values) total += c;
     EXPECT_NEAR(total, label == 7 ? 0 : 4.0 * (k - 1), 1e-5) << label;
   }
   // g = x + 1 sampled at the Gauss points: the boundary part integrates g phi exactly.
@@ -110,8 +113,8 @@ TEST(Assembly, BoundaryTermsFollowTheLabels) {
   for (int l = 0; l < g->ne; ++l) {
     const GridEdge& e = g->e[l];
     if (!e.where) continue;
-    w.gbnd1[l] = float((0.5 + h) * e.in->x + (0.5 - h) * e.out->x + 1);
-    w.gbnd2[l] = float((0.5 + h) * e.out->x + (0.5 - h) * e.in->x + 1);
+    w.gbnd1[l] = ((0.5 + h) * e.in->x + (0.5 - h) * e.out->x + 1);
+    w.gbnd2[l] = ((0.5 + h) * e.out->x + (0.5 - h) * e.in->x + 1);
   }
   const SystemVector<1> b = rightHandSide<1>(*g, w, -1);
   double weighted = 0, plain = 0;
@@ -140,34 +143,21 @@ TEST(Assembly, TriangleRightHandSideIsTheMidpointRule) {
   EXPECT_NEAR(weighted, 1.5 * 1.5 * 9, 1e-3);
 }
 
-TEST(Assembly, PenaltyReplacesScalarsAndAddsToTheEquationOfASystem) {
+// A system's unknowns are numbered vertex by vertex, component q of a block at row p*N + q.
+TEST(Assembly, ScalarMatrixNumbersUnknownsVertexByVertex) {
   auto g = Square(3);
-  SolveWork one(*g, 1), two(*g, 2);
-  for (int l = 0; l < g->nt; ++l) {
-    one.clap[l] = -1;
-    for (int c = 0; c < 4; ++c) two.clap[4 * l + c] = -1;
-  }
-  one.dirichlet[0] = 2;
-  two.dirichlet[two.vec(0, 1)] = 1e-20f;  // the mark of a zero value
-  auto m1 = newMatrixOn<float>(*g);
-  auto m2 = std::make_unique<SystemMatrix<2>>(g->nv, g->rowptr, g->jlow, g->jhigh);
-  assembleElements<1>(*m1, *g, one);
-  assembleElements<2>(*m2, *g, two);
-  const MatN<float, 2> before = (*m2)(0, 0);
-  penalizeMatrix<1>(*m1, one);
-  penalizeMatrix<2>(*m2, two);
-  EXPECT_EQ((*m1)(0, 0), 1e10f);
-  EXPECT_EQ((*m2)(0, 0)(1, 1), before(1, 1) + 1e10f);
-  for (int c : {0, 1, 2}) EXPECT_EQ((*m2)(0, 0).m[c], before.m[c]);
-  SystemVector<1> b1(g->nv);
-  b1[0] = 5;
-  SystemVector<2> b2(g->nv);
-  b2[0][1] = 5;
-  penalizeRhs<1>(b1, one);
-  penalizeRhs<2>(b2, two);
-  EXPECT_EQ(b1[0], 2e10f);
-  EXPECT_FLOAT_EQ(b2[0][1], 5 + 1e-10f);
-  EXPECT_EQ(b2[0][0], 0);
+  SystemMatrix<2> m(SparsePattern::ofGrid(*g));
+  for (std::size_t k = 0; k < m.values.size(); ++k)
+    for (int c = 0; c < 4; ++c) m.values[k].m[c] = double(10 * k + c);
+  const SparseMatrix<double> s = scalarMatrix<2>(m);
+  ASSERT_EQ(s.pattern.n, 2 * g->nv);
+  EXPECT_EQ(s.pattern.entries(), 4 * m.pattern.entries());
+  for (int i = 0; i < g->nv; ++i)
+    for (int k = m.pattern.rowptr[i]; k < m.pattern.rowptr[i + 1]; ++k) {
+      const int j = m.pattern.col[k];
+      for (int q = 0; q < 2; ++q)
+        for (int r = 0; r < 2; ++r) EXPECT_EQ(s(2 * i + q, 2 * j + r), m.values[k](q, r)) << i << " " << j;
+    }
 }
 
 // A system's blocks hold, at (equation, unknown), the scalar matrix of that coefficient.
@@ -180,21 +170,21 @@ TEST(Assembly, BlocksCoupleEquationsEntryByEntry) {
   Fill(lap.clap, lap, g->nt, 0, 0, -1);
   Fill(mass.cmass, mass, g->nt, 0, 0, 3);
   for (int l = 0; l < g->ne; ++l) two.crobin[two.coef(l, 0, 1)] = mass.crobin[l] = 1;
-  auto m2 = std::make_unique<SystemMatrix<2>>(g->nv, g->rowptr, g->jlow, g->jhigh);
-  auto ml = newMatrixOn<float>(*g);
-  auto mm = newMatrixOn<float>(*g);
-  auto mr = newMatrixOn<float>(*g);
+  auto m2 = std::make_unique<SystemMatrix<2>>(SparsePattern::ofGrid(*g));
+  auto ml = ScalarOn(*g);
+  auto mm = ScalarOn(*g);
+  auto mr = ScalarOn(*g);
   assembleElements<2>(*m2, *g, two);
   assembleRobin<2>(*m2, *g, two, -1);
   assembleElements<1>(*ml, *g, lap);
   assembleElements<1>(*mm, *g, mass);
   assembleRobin<1>(*mr, *g, mass, -1);
-  for (int c = 0; c < m2->nbcoef; ++c) {
-    const MatN<float, 2>& e = m2->cc[c];
-    EXPECT_FLOAT_EQ(e(0, 0), ml->cc[c]);
-    EXPECT_FLOAT_EQ(e(1, 1), 2 * ml->cc[c]);
-    EXPECT_FLOAT_EQ(e(1, 0), mm->cc[c]);
-    EXPECT_FLOAT_EQ(e(0, 1), mr->cc[c]);
+  for (std::size_t c = 0; c < m2->values.size(); ++c) {
+    const MatN<double, 2>& e = m2->values[c];
+    EXPECT_DOUBLE_EQ(e(0, 0), ml->values[c]);
+    EXPECT_DOUBLE_EQ(e(1, 1), 2 * ml->values[c]);
+    EXPECT_DOUBLE_EQ(e(1, 0), mm->values[c]);
+    EXPECT_DOUBLE_EQ(e(0, 1), mr->values[c]);
   }
 }
 

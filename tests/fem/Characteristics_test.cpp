@@ -14,8 +14,8 @@ std::unique_ptr<Grid> Square(int k) {
 
 // A constant velocity field.
 struct Velocity {
-  Velocity(const Grid& g, float u, float v) : U(g.nv, u), V(g.nv, v) {}
-  A<float> U, V;
+  Velocity(const Grid& g, double u, double v) : U(g.nv, u), V(g.nv, v) {}
+  A<double> U, V;
 };
 
 std::array<double, 2> Position(const Grid& g, int t, const double l[3]) {
@@ -50,11 +50,11 @@ TEST(Characteristics, WalkStopsInsideAtTheBoundaryOrWithoutVelocity) {
   ASSERT_GE(start, 0);
   const auto centre = Position(*g, start, third);
   struct Case {
-    float u, v;
+    double u, v;
     double dt;
     int status;
   };
-  for (const Case& c : {Case{0, 0, 1, -2}, Case{1, 0, 0.01, 0}, Case{1, 0.5f, 1.5, 0}, Case{1, 0, 50, -1}}) {
+  for (const Case& c : {Case{0, 0, 1, -2}, Case{1, 0, 0.01, 0}, Case{1, 0.5, 1.5, 0}, Case{1, 0, 50, -1}}) {
     Velocity w(*g, c.u, c.v);
     double l[3] = {third[0], third[1], third[2]};
     double dt = c.dt;
@@ -82,28 +82,28 @@ TEST(Characteristics, WalkStopsInsideAtTheBoundaryOrWithoutVelocity) {
 
 TEST(Characteristics, ConvectedVertexValuesAreTheValuesAtTheFoot) {
   auto g = Square(5);
-  A<std::array<float, 2>> f(g->nv);
+  A<std::array<double, 2>> f(g->nv);
   for (int i = 0; i < g->nv; ++i) f[i] = {g->v[i].x, 2 * g->v[i].y};
-  Velocity still(*g, 0, 0), right(*g, 1, 0), diagonal(*g, 0.5f, -0.5f);
+  Velocity still(*g, 0, 0), right(*g, 1, 0), diagonal(*g, 0.5, -0.5);
   for (int i = 0; i < g->nv; ++i) {
     EXPECT_EQ(g->convectVertex(f, still.U, still.V, 0.3, i), f[i]);
-    const float x = g->v[i].x, y = g->v[i].y;
+    const double x = g->v[i].x, y = g->v[i].y;
     if (x >= 1) {
       const auto r = g->convectVertex(f, right.U, right.V, 0.3, i);
-      EXPECT_NEAR(r[0], x - 0.3f, 1e-5) << i;
+      EXPECT_NEAR(r[0], x - 0.3, 1e-5) << i;
       EXPECT_NEAR(r[1], 2 * y, 1e-5) << i;
     }
     if (x >= 1 && y <= 3) {
       const auto r = g->convectVertex(f, diagonal.U, diagonal.V, 1.2, i);
-      EXPECT_NEAR(r[0], x - 0.6f, 1e-5) << i;
-      EXPECT_NEAR(r[1], 2 * (y + 0.6f), 1e-5) << i;
+      EXPECT_NEAR(r[0], x - 0.6, 1e-5) << i;
+      EXPECT_NEAR(r[1], 2 * (y + 0.6), 1e-5) << i;
     }
   }
 }
 
 TEST(Characteristics, BackTriangleIsEnteredAgainstTheVelocity) {
   auto g = Square(3);
-  Velocity w(*g, 1, 0.25f);
+  Velocity w(*g, 1, 0.25);
   for (int i = 0; i < g->nv; ++i) {
     int t = -1, c = -1;
     const int status = g->backTriangle(w.U, w.V, i, t, c);

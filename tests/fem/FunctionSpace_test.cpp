@@ -74,7 +74,7 @@ TEST_F(LinearOnSquare, P1InALoopOverItsGridUsesTheCurrentTriangleOrVertex) {
 
 TEST_F(LinearOnSquare, AttachToItsOwnGridKeepsValuesAndCount) {
   const int before = g->NbRef;
-  const float* values = f.values.cc;
+  const double* values = f.values.cc;
   f.attach(g);
   EXPECT_EQ(g->NbRef, before);
   EXPECT_EQ(f.values.cc, values);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fem/Grid.h"
+#include "fem/SparseMatrix.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"
 #include "mesh/ZentVelmora.h"
@@ -138,19 +139,26 @@ inline void ExpectPrepared(const Grid& g) {
     std::set<int> listed;
     for (int k = 0; k < p.nmate; ++k) listed.insert(g.number(p.mate[k]));
     EXPECT_EQ(listed, mate[i]) << "vertex " << i;
-    EXPECT_LE(g.jlow[i], i);
-    EXPECT_GE(g.jhigh[i], i);
-    EXPECT_EQ(g.rowptr[i + 1], g.rowptr[i] + g.jhigh[i] - g.jlow[i] + 1);
-    for (int n : mate[i]) EXPECT_TRUE(g.jlow[i] <= n && n <= g.jhigh[i]) << i << " " << n;
   }
-  EXPECT_EQ(g.rowptr[0], 0);
-  for (int i = 0; i < g.nv; ++i)
-    for (int j = g.jlow[i]; j <= i; ++j) EXPECT_GE(g.jhigh[j], i) << "row " << i << " column " << j;
+  // The matrix graph: each row holds its vertex and its neighbours, in ascending order.
+  const SparsePattern graph = SparsePattern::ofGrid(g);
+  ASSERT_EQ(graph.n, g.nv);
+  for (int i = 0; i < g.nv; ++i) {
+    std::set<int> row(mate[i]);
+    row.insert(i);
+    EXPECT_EQ(std::vector<int>(graph.col.begin() + graph.rowptr[i], graph.col.begin() + graph.rowptr[i + 1]),
+              std::vector<int>(row.begin(), row.end()))
+        << "row " << i;
+  }
 }
 
 // Sum over the vertices of (number - lowest neighbour number + 1), read from a prepared grid.
 inline long long LowerProfile(const Grid& g) {
   long long s = 0;
-  for (int i = 0; i < g.nv; ++i) s += i - g.jlow[i] + 1;
+  for (int i = 0; i < g.nv; ++i) {
+    int low = i;
+    for (int k = 0; k < g.v[i].nmate; ++k) low = std::min(low, g.number(g.v[i].mate[k]));
+    s += i - low + 1;
+  }
   return s;
 }

@@ -6,6 +6,7 @@
 
 #include "GridFixtures.h"
 #include "TempFolder.h"
+#include "fem/Profile.h"
 #include "lang/clerror.h"
 
 namespace {
@@ -38,10 +39,7 @@ TEST(Grid, OneTriangleHasThreeBoundaryEdgesAndAFullProfile) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(g->v[i].nmate, 2);
     EXPECT_EQ(g->v[i].nsupp, 1);
-    EXPECT_EQ(g->jlow[i], 0);
-    EXPECT_EQ(g->jhigh[i], 2);
   }
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(g->rowptr[i], 3 * i);
   EXPECT_FLOAT_EQ(g->t[0].area, 0.5f);
   EXPECT_FLOAT_EQ(g->e[EdgeBetween(*g, 1, 2) - g->e.cc].length, std::sqrt(2.0f));
   // grad of the hat functions of (0,0), (1,0), (0,1)
@@ -94,7 +92,7 @@ TEST(Grid, SplitSquareDiagonalLabel) {
         EXPECT_EQ(g->e[l].right, nullptr);
       }
     EXPECT_EQ(EdgeBetween(*g, 1, 2)->where, c.side12);
-    EXPECT_EQ(g->rowptr[4], 16);  // 1 and 3 are not neighbours, yet row 1 reaches 3 to stay symmetric
+    EXPECT_EQ(SparsePattern::ofGrid(*g).entries(), 4 + 2 * 5);  // 1 and 3 are not neighbours
   }
 }
 
@@ -174,14 +172,12 @@ TEST(Grid, PrepareAgainAndOnACopyGivesTheSameGrid) {
   Grid copy(*g);
   EXPECT_EQ(copy.Th, nullptr);
   EXPECT_EQ(copy.NbRef, 0);
-  EXPECT_EQ(copy.rowptr.size, 0);
   for (int k = 0; k < copy.nt; ++k)
     for (int c = 0; c < 3; ++c) EXPECT_EQ(copy.number(copy.t[k].v[c]), g->number(g->t[k].v[c]));
   copy.prepare(1);
   ExpectPrepared(copy);
   g->prepare(1);
-  ASSERT_EQ(copy.rowptr.size, g->rowptr.size);
-  for (int i = 0; i <= g->nv; ++i) EXPECT_EQ(copy.rowptr[i], g->rowptr[i]);
+  EXPECT_EQ(SparsePattern::ofGrid(copy), SparsePattern::ofGrid(*g));
   for (int l = 0; l < g->ne; ++l) {
     EXPECT_EQ(copy.number(copy.e[l].left ? copy.e[l].left : copy.e[l].right),
               g->number(g->e[l].left ? g->e[l].left : g->e[l].right));
@@ -256,8 +252,9 @@ TEST(Grid, SaveMshAndDumpWriteTheirRecords) {
 }
 
 // A strip numbered row by row has a profile of about 2·M² entries: beyond the int row starts for
-// M = 40000, which prepare must refuse instead of overflowing.
-TEST(Grid, AProfileBeyondIntRowStartsIsAMemoryError) {
+// M = 40000. The grid itself needs no profile; the matrix capture, which does, refuses it instead
+// of overflowing.
+TEST(Grid, AProfileBeyondIntRowStartsIsAMemoryErrorOnlyWhereAProfileIsBuilt) {
   const int m = 40000;
   std::vector<std::pair<float, float>> xy;
   for (int row = 0; row < 2; ++row)
@@ -268,9 +265,14 @@ TEST(Grid, AProfileBeyondIntRowStartsIsAMemoryError) {
     corners.push_back({i, m + i + 1, m + i});
   }
   std::unique_ptr<Grid> g = MakeGrid(xy, std::vector<int>(xy.size(), 0), corners);
+  g->prepare(0);
+  EXPECT_EQ(SparsePattern::ofGrid(*g).entries(), 2 * m + 2 * (4 * m - 3));
+  A<int> flat(3 * int(corners.size()));
+  for (std::size_t k = 0; k < corners.size(); ++k)
+    for (int c = 0; c < 3; ++c) flat[3 * int(k) + c] = corners[k][c];
   int code = 0;
   try {
-    g->prepare(0);
+    Profile::ofElements(2 * m, flat, 3);
   } catch (const Error& e) {
     code = e.code;
   }

@@ -12,8 +12,8 @@ struct Shape {
 const Shape kTriangle{"triangle", {0, 3, 6, 9}, {0, 0, 0}, {2, 2, 2}};
 const Shape kBand{"band", {0, 2, 5, 8, 10}, {0, 0, 1, 2}, {1, 2, 3, 3}};
 
-MatProfile<float> matrixOf(const Shape& s) {
-  return MatProfile<float>(static_cast<int>(s.jlow.size()), ints(s.rowptr), ints(s.jlow), ints(s.jhigh));
+MatProfile<double> matrixOf(const Shape& s) {
+  return MatProfile<double>(static_cast<int>(s.jlow.size()), ints(s.rowptr), ints(s.jlow), ints(s.jhigh));
 }
 
 TEST(MatProfile, Addressing) {
@@ -25,16 +25,16 @@ TEST(MatProfile, Addressing) {
       {&kBand, 1, 0, 2},     {&kBand, 1, 2, 4},     {&kBand, 2, 1, 5},     {&kBand, 3, 3, 9},
   };
   for (const Case& c : cases) {
-    MatProfile<float> m = matrixOf(*c.shape);
+    MatProfile<double> m = matrixOf(*c.shape);
     EXPECT_EQ(&m(c.i, c.j) - m.cc, c.position) << c.shape->name << " (" << c.i << "," << c.j << ")";
   }
-  MatProfile<float> band = matrixOf(kBand);
+  MatProfile<double> band = matrixOf(kBand);
   EXPECT_EQ(band.nbcoef, 10);
-  for (int k = 0; k < band.nbcoef; ++k) EXPECT_EQ(band.cc[k], 0.f);
+  for (int k = 0; k < band.nbcoef; ++k) EXPECT_EQ(band.cc[k], 0.);
 }
 
 TEST(MatProfile, EntriesOutsideTheProfile) {
-  MatProfile<float> m = matrixOf(kBand);
+  MatProfile<double> m = matrixOf(kBand);
   for (auto p : {std::pair{0, 2}, {3, 1}, {2, 0}, {-1, 0}, {4, 3}})
     expectVectAssert([&] { m(p.first, p.second); }, "cc && (i>=0)&&(i<size) && (j>=jlow[i]) && (j<= jhigh[i])");
   m.free();
@@ -43,13 +43,13 @@ TEST(MatProfile, EntriesOutsideTheProfile) {
 }
 
 TEST(MatProfile, BlocksAndCopies) {
-  MatProfile<MatN<float, 3>> m(3, ints(kTriangle.rowptr), ints(kTriangle.jlow), ints(kTriangle.jhigh));
+  MatProfile<MatN<double, 3>> m(3, ints(kTriangle.rowptr), ints(kTriangle.jlow), ints(kTriangle.jhigh));
   EXPECT_EQ(m.nbcoef, 9);
-  EXPECT_EQ(reinterpret_cast<char*>(&m(2, 2) + 1) - reinterpret_cast<char*>(m.cc), 9 * 9 * 4);
-  m(1, 2)(0, 1) = 5.f;
-  MatProfile<MatN<float, 3>> copy(m);
-  m(1, 2)(0, 1) = 0.f;
-  EXPECT_EQ(copy(1, 2)(0, 1), 5.f);
+  EXPECT_EQ(reinterpret_cast<char*>(&m(2, 2) + 1) - reinterpret_cast<char*>(m.cc), 9 * 9 * 8);
+  m(1, 2)(0, 1) = 5.;
+  MatProfile<MatN<double, 3>> copy(m);
+  m(1, 2)(0, 1) = 0.;
+  EXPECT_EQ(copy(1, 2)(0, 1), 5.);
   EXPECT_EQ(copy.jhigh[0], 2);
 }
 

@@ -10,15 +10,15 @@
 
 namespace {
 
-std::vector<std::pair<float, float>> Positions(const Grid& g) {
-  std::vector<std::pair<float, float>> p;
+std::vector<std::pair<double, double>> Positions(const Grid& g) {
+  std::vector<std::pair<double, double>> p;
   for (int i = 0; i < g.nv; ++i) p.emplace_back(g.v[i].x, g.v[i].y);
   return p;
 }
 
 // Corner positions of every triangle, in corner order.
-std::vector<std::array<std::pair<float, float>, 3>> Corners(const Grid& g) {
-  std::vector<std::array<std::pair<float, float>, 3>> c(g.nt);
+std::vector<std::array<std::pair<double, double>, 3>> Corners(const Grid& g) {
+  std::vector<std::array<std::pair<double, double>, 3>> c(g.nt);
   for (int k = 0; k < g.nt; ++k)
     for (int i = 0; i < 3; ++i) c[k][i] = {g.t[k].v[i]->x, g.t[k].v[i]->y};
   return c;
@@ -51,8 +51,8 @@ TEST(Renumber, RandomMeshesNeverGrowTheProfileAndKeepTheMeshInStep) {
       }
       EXPECT_EQ(Corners(*g), corners);
       for (int i = 0; i < g->nv; ++i) {
-        EXPECT_EQ(g->v[i].x, float(th->vertices[i].r.x)) << i;
-        EXPECT_EQ(g->v[i].y, float(th->vertices[i].r.y)) << i;
+        EXPECT_EQ(g->v[i].x, th->vertices[i].r.x) << i;
+        EXPECT_EQ(g->v[i].y, th->vertices[i].r.y) << i;
         EXPECT_EQ(g->v[i].where, th->vertices[i].ref) << i;
       }
       for (int k = 0; k < g->nt; ++k)
@@ -107,7 +107,7 @@ TEST(Renumber, DisconnectedPartsAreNumberedOneAfterTheOther) {
   ExpectPrepared(*g);
   EXPECT_LE(LowerProfile(*g), before);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(g->v[i].x >= 10, i < 3) << i;
-  std::vector<std::pair<float, float>> after = Positions(*g), sortedBefore = xy;
+  std::vector<std::pair<double, double>> after = Positions(*g), sortedBefore(xy.begin(), xy.end());
   std::sort(after.begin(), after.end());
   std::sort(sortedBefore.begin(), sortedBefore.end());
   EXPECT_EQ(after, sortedBefore);
@@ -125,7 +125,8 @@ TEST(Renumber, GivesUpOnAGraphDenserThanTenNeighboursPerVertex) {
   VertexGraph graph;
   EXPECT_FALSE(GridGraph(*g, graph));
   EXPECT_EQ(g->renumber(), 1);
-  EXPECT_EQ(Positions(*g), xy);
+  const std::vector<std::pair<double, double>> given(xy.begin(), xy.end());
+  EXPECT_EQ(Positions(*g), given);
 }
 
 TEST(Renumber, GpsNumberingIsAPermutationAndProfileOfCountsLowerRows) {

@@ -19,16 +19,15 @@ TEST(SolveTrace, PivotLines) {
 }
 
 TEST(SolveTrace, MinMaxPerComponent) {
-  A<float> x(3);
-  x[0] = 3.f, x[1] = -1.f, x[2] = 2.25f;
-  EXPECT_EQ(captured([&] { traceMinMax(x); }), "\t min= -1\t max= 3\n");
+  const double x[3] = {3, -1, 2.25};
+  EXPECT_EQ(captured([&] { traceMinMax(x, 3, 1); }), "\t min= -1\t max= 3\n");
 
-  A<float> positive(2, 4e-5f);
-  EXPECT_EQ(captured([&] { traceMinMax(positive); }), "\t min= 4e-05\t max= 4e-05\n");
+  const double positive[2] = {4e-5, 4e-5};
+  EXPECT_EQ(captured([&] { traceMinMax(positive, 2, 1); }), "\t min= 4e-05\t max= 4e-05\n");
 
-  A<VectN<float, 2>> xy(3);
-  for (int k = 0; k < 3; ++k) xy[k][0] = float(k), xy[k][1] = float(-2 * k) - 1.f;
-  EXPECT_EQ(captured([&] { traceMinMax(xy); }), "\t min= 0\t max= 2\n\t min= -5\t max= -1\n");
+  // Two components per vertex, vertex after vertex: (k, -2k - 1).
+  const double xy[6] = {0, -1, 1, -3, 2, -5};
+  EXPECT_EQ(captured([&] { traceMinMax(xy, 3, 2); }), "\t min= 0\t max= 2\n\t min= -5\t max= -1\n");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(Plot, CapturesTheLastExpressionAtTheVerticesOfItsMesh) {
   EXPECT_NE(engine::plotCapture->grid(), &g) << "y on sq";
   EXPECT_EQ(analyser().activeMesh, current) << "the active mesh comes back";
   const Grid& s = *engine::plotCapture->grid();
-  for (int i = 0; i < s.nv; ++i) EXPECT_EQ(engine::plotCapture->values[i], s.v[i].y);
+  for (int i = 0; i < s.nv; ++i) EXPECT_EQ(engine::plotCapture->values[i], float(s.v[i].y));  // numbers of the language are floats
 }
 
 TEST_F(Plot, NothingToPlotCapturesNothing) {

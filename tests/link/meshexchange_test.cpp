@@ -16,8 +16,8 @@
 
 namespace {
 
-float lowestY(const Grid& g) {
-  float y = g.v[0].y;
+double lowestY(const Grid& g) {
+  double y = g.v[0].y;
   for (int i = 1; i < g.nv; ++i) y = std::min(y, g.v[i].y);
   return y;
 }

@@ -64,7 +64,7 @@ TEST_F(Results, BothGiveTheMeshAndTheValuesAtItsVertices) {
     EXPECT_EQ(r.coordinates[i], i);
     EXPECT_EQ(r.coordinates[g.nv + i], g.v[i].x);
     EXPECT_EQ(r.coordinates[2 * g.nv + i], g.v[i].y);
-    EXPECT_EQ(r.values[i], r.coordinates[g.nv + i]);
+    EXPECT_EQ(r.values[i], float(r.coordinates[g.nv + i]));  // numbers of the language are floats
   }
   std::set<double> used;
   for (int k = 0; k < g.nt; ++k) {

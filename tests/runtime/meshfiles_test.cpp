@@ -73,10 +73,10 @@ TEST_F(MeshFiles, EveryReadableFormatComesBackFromSavemesh) {
     const char* file;
     bool keepsBoundaryLabels;  // the other formats give their edges the smaller label of their ends
     bool keepsRegions;         // .msh writes region 0 for every triangle
-    float tolerance;           // .msh holds six significant digits
-  } cases[] = {{"m.mesh", true, true, 0},   {"m.am_fmt", false, true, 0}, {"m.am", false, true, 0},
-               {"m.amdba", false, true, 0}, {"m.nopo", true, true, 0},    {"m.msh", false, false, 1e-5},
-               {"m.other", true, true, 0}};
+    double tolerance;          // twelve significant digits in text, floats in binary; .msh reads back the same
+  } cases[] = {{"m.mesh", true, true, 1e-11},   {"m.am_fmt", false, true, 1e-11}, {"m.am", false, true, 2e-7},
+               {"m.amdba", false, true, 1e-11}, {"m.nopo", true, true, 2e-7},     {"m.msh", false, false, 0},
+               {"m.other", true, true, 1e-11}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string f = c.file;
@@ -146,7 +146,7 @@ TEST_F(MeshFiles, ReadmeshRenumbersOnlyWhenAsked) {
       // The file's vertex order is kept.
       const Grid& th = grid("th");
       const Grid& t2 = grid("t2");
-      for (int i = 0; i < th.nv; ++i) ASSERT_EQ(t2.v[i].x, th.v[i].x) << c.flag << " vertex " << i;
+      for (int i = 0; i < th.nv; ++i) ASSERT_NEAR(t2.v[i].x, th.v[i].x, 1e-11) << c.flag << " vertex " << i;
     }
   }
 }

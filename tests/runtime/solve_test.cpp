@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "MeshSession.h"
@@ -184,25 +185,106 @@ TEST_F(Solve, ConvectCarriesValuesBackAlongTheVelocity) {
             " Cannot convect on different meshes from within an expression ");
 }
 
-TEST_F(Solve, CapturedMatrixIsTheLastSolvedOne) {
+// The captured matrix, multiplied out: L (columns jlow..i, with its diagonal) times U (columns
+// i+1..jhigh, unit diagonal), as a dense matrix.
+std::vector<std::vector<double>> ProductOfCapturedFactors(const CapturedMatrix& c) {
+  const int n = c.rowCount;
+  std::vector<std::vector<double>> l(n, std::vector<double>(n)), u(n, std::vector<double>(n));
+  int at = 0;
+  for (int i = 0; i < n; ++i) {
+    u[i][i] = 1;
+    for (int j = c.jlow[i]; j <= c.jhigh[i]; ++j) (j <= i ? l[i][j] : u[i][j]) = c.values[at++];
+  }
+  std::vector<std::vector<double>> a(n, std::vector<double>(n));
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < n; ++k)
+      if (l[i][k] != 0)
+        for (int j = 0; j < n; ++j) a[i][j] += l[i][k] * u[k][j];
+  return a;
+}
+
+TEST_F(Solve, CapturedMatrixHoldsTheCroutFactorsOfThePenalisedMatrix) {
   bind("th", LatticeSquare(4));
-  engine::captureMatrix = 1;
-  ASSERT_EQ(s.error("solve(u) with K(0) { pde(u) -laplace(u) = 1; on(1) u = 0; };"), "");
-  ASSERT_TRUE(engine::capturedMatrix);
   const Grid& g = *s.analyser().activeMesh;
-  EXPECT_EQ(engine::capturedMatrix->blockSize, 1);
-  EXPECT_EQ(engine::capturedMatrix->rowCount, g.nv);
-  EXPECT_EQ(engine::capturedMatrix->valueCount, g.rowptr[g.nv]);
-  EXPECT_EQ(engine::capturedMatrix->jhigh[0], g.jhigh[0]);
-  // Taken after the factorisation: the factors the name keeps.
-  const MatProfile<float>& kept = *keptMatrixOf(s.iden("K")).get<float>();
-  for (int c = 0; c < kept.nbcoef; ++c) ASSERT_EQ(engine::capturedMatrix->values[c], kept.cc[c]) << c;
+  // The P1 stiffness matrix of -laplace, assembled here from the triangles' corners.
+  std::vector<std::vector<double>> a(g.nv, std::vector<double>(g.nv));
+  std::vector<double> load(g.nv);
+  for (int k = 0; k < g.nt; ++k) {
+    const GridVertex* v[3] = {g.t[k].v[0], g.t[k].v[1], g.t[k].v[2]};
+    const double s2 = (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[2]->x - v[0]->x) * (v[1]->y - v[0]->y);
+    double gx[3], gy[3];
+    for (int i = 0; i < 3; ++i) {
+      gx[i] = (v[(i + 1) % 3]->y - v[(i + 2) % 3]->y) / s2;
+      gy[i] = (v[(i + 2) % 3]->x - v[(i + 1) % 3]->x) / s2;
+    }
+    for (int i = 0; i < 3; ++i) {
+      load[g.number(v[i])] += std::fabs(s2) / 6;
+      for (int j = 0; j < 3; ++j) a[g.number(v[i])][g.number(v[j])] += std::fabs(s2) / 2 * (gx[i] * gx[j] + gy[i] * gy[j]);
+    }
+  }
+  std::vector<bool> boundary(g.nv);
+  for (int i = 0; i < g.nv; ++i) {
+    boundary[i] = g.v[i].where != 0;
+    if (boundary[i]) a[i][i] = 1e10;
+  }
+  engine::captureMatrix = 1;
+  const std::string problem = " { pde(u) -laplace(u) = 1; on(1, 2, 3, 4) u = 0; };";
+  for (const char* statement : {"solve(u) with K(0)", "solve(u) with K(1)"}) {
+    ASSERT_EQ(s.error(statement + problem), "") << statement;
+    ASSERT_TRUE(engine::capturedMatrix);
+    const CapturedMatrix& c = *engine::capturedMatrix;
+    ASSERT_EQ(c.blockSize, 1);
+    ASSERT_EQ(c.rowCount, g.nv);
+    long stored = 0;
+    for (int i = 0; i < g.nv; ++i) {
+      int lowest = i;
+      for (int k = 0; k < g.v[i].nmate; ++k) lowest = std::min(lowest, g.number(g.v[i].mate[k]));
+      EXPECT_EQ(c.jlow[i], lowest) << i;
+      for (int j = c.jlow[i]; j <= i; ++j) EXPECT_GE(c.jhigh[j], i) << "row " << i << " column " << j;
+      stored += c.jhigh[i] - c.jlow[i] + 1;
+    }
+    ASSERT_EQ(c.valueCount, stored);
+    const auto lu = ProductOfCapturedFactors(c);
+    for (int i = 0; i < g.nv; ++i)
+      for (int j = 0; j < g.nv; ++j) EXPECT_NEAR(lu[i][j], a[i][j], 1e-12 * std::max(1.0, std::fabs(a[i][j]))) << i << " " << j;
+    // A u = b on the rows without condition; the boundary values are exact.
+    const CTab& u = p1("u");
+    for (int i = 0; i < g.nv; ++i) {
+      if (boundary[i]) {
+        EXPECT_EQ(u.values[i], 0) << i;
+        continue;
+      }
+      double r = 0;
+      for (int j = 0; j < g.nv; ++j) r += a[i][j] * u.values[j];
+      EXPECT_NEAR(r, load[i], 1e-12) << i;
+    }
+  }
   ASSERT_EQ(s.error("solve(u, v) { pde(u) -laplace(u) = 1; on(1) u = 0; pde(v) -laplace(v) = u; on(1) v = 0; };"), "");
   engine::captureMatrix = 0;
-  EXPECT_EQ(engine::capturedMatrix->blockSize, 2);
-  EXPECT_EQ(engine::capturedMatrix->valueCount, 4 * g.rowptr[g.nv]);
-  EXPECT_EQ(int(engine::capturedMatrix->values.size()), engine::capturedMatrix->valueCount);
+  const CapturedMatrix& two = *engine::capturedMatrix;
+  EXPECT_EQ(two.blockSize, 2);
+  long stored = 0;
+  for (int i = 0; i < g.nv; ++i) stored += two.jhigh[i] - two.jlow[i] + 1;
+  EXPECT_EQ(two.valueCount, 4 * stored);
+  EXPECT_EQ(int(two.values.size()), two.valueCount);
   engine::capturedMatrix.reset();
+}
+
+TEST_F(Solve, SingularSystemsAreRefused) {
+  bind("th", LatticeSquare(5));
+  const std::string singular = " The matrix of this problem is singular: it cannot be factorised";
+  // No Dirichlet condition anywhere: u + c solves -laplace(u) = f, dnu(u) = g for every c.
+  EXPECT_EQ(s.error("solve(u) { pde(u) -laplace(u) = 1; on(1, 2, 3, 4) dnu(u) = 1; };"), singular);
+  EXPECT_EQ(s.error("solve(u) { pde(u) -laplace(u) = 0; on(1) dnu(u) = 0; };"), singular);
+  EXPECT_EQ(s.error("varsolve(th, 0) N(a, b) with N = int()(dx(a) * dx(b) + dy(a) * dy(b) - b);"), singular);
+  // A system whose second unknown is free only up to a constant.
+  EXPECT_EQ(s.error("solve(p, q) { pde(p) -laplace(p) = 1; on(1, 2, 3, 4) p = 0; pde(q) -laplace(q) = p; on(1) dnu(q) = 0; };"),
+            singular);
+  // The same problems with a condition or a zero-order term are regular.
+  EXPECT_EQ(s.error("solve(u) { pde(u) -laplace(u) = 1; on(1) u = 0; on(2, 3, 4) dnu(u) = 1; };"), "");
+  EXPECT_EQ(s.error("solve(u) { pde(u) -laplace(u) = 1; on(1, 2, 3, 4) u + dnu(u) = 0; };"), "");
+  EXPECT_EQ(s.error("solve(u) { pde(u) u - laplace(u) = 1; on(1) dnu(u) = 0; };"), "");
+  EXPECT_LT(MaxError(p1("u"), [](const GridVertex&) { return 1.0; }), 1e-12);
 }
 
 }  // namespace
