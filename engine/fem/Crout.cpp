@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fem/PivotRules.h"
+#include "runtime/interrupt.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ float factorise(MatProfile<T>& m) {
   RowFactoriser<T> rows(m);
   float smallest = 1e9f;
   for (int i = 0; i < m.size; ++i) {
+    engine::checkInterrupt();
     const T& d = rows.lower(i);
     if (m.jhigh.cc[i] > i) {
       smallest = std::min(smallest, Rules::size(d));

@@ -12,6 +12,7 @@
 #include "lang/compile_stmt.h"
 #include "link/engine_state.h"
 #include "runtime/instr.h"
+#include "runtime/interrupt.h"
 
 extern "C" {
 
@@ -22,6 +23,7 @@ void velmora_code_(char* text, int* status) {
   CharSource input(program);
   *status = 0;
   engine::hostMode = 1;
+  const engine::SigintCatcher sigint;
   try {
     try {
       Analyser& a = engine::useAnalyser(&input, "(Scilink.h : velmoracode)");
@@ -56,4 +58,6 @@ void delete_scilabana_(int* status) {
 }
 
 void delete_ptr_(void* block) { std::free(block); }
+
+void vl_set_interrupt_poll_(int (*poll)()) { engine::interruptPoll = poll; }
 }

@@ -8,6 +8,7 @@
 #include "lang/clerror.h"
 #include "lang/iden.h"
 #include "runtime/expr.h"
+#include "runtime/interrupt.h"
 
 IVide* emptyInstruction() {
   static IVide empty;
@@ -16,8 +17,13 @@ IVide* emptyInstruction() {
 
 void IS::execute() const {
   const IS* s = this;
-  for (; s->next_; s = s->next_) s->first->execute();
+  for (; s->next_; s = s->next_) {
+    engine::checkInterrupt();
+    s->first->execute();
+  }
+  engine::checkInterrupt();
   s->first->execute();
+  engine::checkInterrupt();
   s->second->execute();
 }
 
@@ -47,6 +53,7 @@ void Ifor::execute() const {
   float e = end->eval();
   if (!(e >= *v)) return;  // also stops on NaN
   for (;;) {
+    engine::checkInterrupt();
     std::printf("##########  iteration %g ------------\n", static_cast<double>(*v));
     body->execute();
     float before = *v;
