@@ -3,8 +3,9 @@ get_filename_component(name ${SCRIPT} NAME_WE)
 set(work ${CMAKE_CURRENT_BINARY_DIR}/scilab-work/${name})
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work})
-file(WRITE ${work}/run.sce "exec(\"${LOADER}\", -1);\nexec(\"${SCRIPT}\", -1);\nexit(1);\n")
-execute_process(COMMAND ${SCILAB} -nwni -nb -f ${work}/run.sce WORKING_DIRECTORY ${work}
+# A Scilab error would leave scilab-cli at its prompt, and the end of its input ends it with status 0.
+file(WRITE ${work}/run.sce "exec(\"${LOADER}\", -1);\ntry\n  exec(\"${SCRIPT}\", -1);\ncatch\n  mprintf(\"ERROR: %s\\n\", strcat(lasterror(), \" \"));\nend\nexit(1);\n")
+execute_process(COMMAND ${SCILAB} -nwni -nb -f ${work}/run.sce WORKING_DIRECTORY ${work} INPUT_FILE /dev/null
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 300)
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "scilab exit status ${status}\nstdout:\n${out}\nstderr:\n${err}")

@@ -12,7 +12,7 @@ function msg = failure(code)
   try
     execstr(code);
   catch
-    msg = lasterror();
+    msg = strcat(lasterror(), " ");  // one row per line of the message
   end
 endfunction
 
@@ -41,8 +41,8 @@ check(failure("vl_problem(""print(b);"")") == "", "vl_problem without a flag");
 m = failure("vl_problem(""print(b);"", ""x"")");
 check(m <> "", "vl_problem refuses a string flag");
 
-check(failure("r = vl_end();") == "", "vl_end destroys the session");
-check(r == 0, "vl_end returns 0");
+r = vl_end();
+check(r == 0, "vl_end destroys the session and returns 0");
 m = failure("vl_end()");
 check(strindex(m, "vl_end: Syntax analyser already destroyed") <> [], "second vl_end: " + m);
 
