@@ -10,12 +10,14 @@ export HOME=$work/home
 archive=$("$root/tools/package" "$build" "$work/package" | tail -n 1)
 [ -f "$archive" ] || { echo "FAIL: tools/package made no archive"; exit 1; }
 
-# Runs Scilab code in a fresh scilab-cli; the code ends with exit(0) on success.
+# Runs Scilab code in a fresh scilab-cli (or in the Scilab that $scilab names); the code ends with
+# exit(0) on success.
+scilab=(scilab-cli -nwni)
 scilab() {
   printf 'function check(cond, what)\n  if ~cond then mprintf("FAILED: %%s\\n", what); exit(1); end\nendfunction\n' >"$1.sce"
   # An error would leave scilab-cli at its prompt, which ends with status 0 at the end of input.
   printf 'try\n%s\ncatch\n  mprintf("ERROR: %%s\\n", strcat(lasterror(), " "));\n  exit(1);\nend\n' "$2" >>"$1.sce"
-  if ! scilab-cli -nwni -nb -noatomsautoload -f "$1.sce" </dev/null >"$1.out" 2>&1; then
+  if ! "${scilab[@]}" -nb -noatomsautoload -f "$1.sce" </dev/null >"$1.out" 2>&1; then
     grep -v '^ \|^-- \|^###' "$1.out" | tail -n 60
     echo "FAIL: $1"
     exit 1
@@ -51,6 +53,24 @@ vl_end();
 check(test_run("velmora", [], ["no_check_error_output"]), "test_run on the installed package");
 exit(0);'
 
+# With Java and a display, loading adds the help chapter and the demos, and help finds the page.
+scilab=(xvfb-run -a scilab -nw)
+scilab help '
+atomsLoad("velmora");
+global %helps demolist
+path = strsubst(atomsGetInstalledPath("velmora"), "SCIHOME", SCIHOME);
+k = find(%helps(:, 2) == "Velmora");
+check(size(k, "*") == 1, "one Velmora help chapter");
+check(%helps(k, 1) == path + "/jar", "the chapter is the package jar: " + %helps(k, 1));
+k = find(demolist(:, 1) == "Velmora");
+check(size(k, "*") == 1, "one Velmora demo entry");
+check(demolist(k, 2) == path + "/demos/velmora.dem.gateway.sce", "the demo gateway: " + demolist(k, 2));
+exec(demolist(k, 2), -1);
+check(size(subdemolist, 1) == 3 & and(isfile(subdemolist(:, 2))), "three demos");
+help vl_exec
+exit(0);'
+
+scilab=(scilab-cli -nwni)
 scilab remove '
 atomsSetConfig("offLine", "True");
 atomsRemove("velmora", "user");

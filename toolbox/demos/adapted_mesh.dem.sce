@@ -1,10 +1,9 @@
-// A function with a sharp front, and the mesh adapted to it: small triangles stretched along the front.
+// A function with a sharp front on the unit square, and the mesh adapted to it: small triangles
+// stretched along the front, large ones away from it.
 function velmoraDemoAdaptedMesh()
-  vl_exec("border s(t=0, 4) { if t <= 1 then { x = t; y = 0; };" + ..
-          " if t > 1 then if t <= 2 then { x = 1; y = t - 1; };" + ..
-          " if t > 2 then if t <= 3 then { x = 3 - t; y = 1; };" + ..
-          " if t > 3 then { x = 0; y = 4 - t; }; };" + ..
-          "mesh th = buildmesh(s(40));" + ..
+  vl_exec("border a(t=0,1){x=t;y=0;}; border b(t=0,1){x=1;y=t;};" + ..
+          "border c(t=0,1){x=1-t;y=1;}; border d(t=0,1){x=0;y=1-t;};" + ..
+          "mesh th = buildmesh(a(10)+b(10)+c(10)+d(10));" + ..
           "femp1 f = atan(40 * (x + y - 1));" + ..
           "mesh ta = adaptmesh(th, f) err = 0.01;" + ..
           "femp1 g = atan(40 * (x + y - 1));");
@@ -13,11 +12,13 @@ function velmoraDemoAdaptedMesh()
   mprintf("\nstarting mesh: %d triangles; adapted mesh: %d triangles\n", size(tri0, 1), size(tri, 1));
   vl_end();
   if getscilabmode() <> "NWNI" then
-    f = scf(100002);
-    clf(f);
-    f.color_map = jetcolormap(64);
+    fig = scf(100002);
+    clf(fig);
+    fig.color_map = jetcolormap(64);
     subplot(1, 2, 1);
-    meshOf(xy0, tri0);
+    fec(xy0(:, 2), xy0(:, 3), tri0, f0, mesh = %t);
+    a = gca();
+    a.isoview = "on";
     title("starting mesh");
     subplot(1, 2, 2);
     fec(xy(:, 2), xy(:, 3), tri, g, mesh = %t);
@@ -26,12 +27,5 @@ function velmoraDemoAdaptedMesh()
     title("adapted to atan(40 (x + y - 1))");
   end
 endfunction
-// The edges of a mesh, as closed triangles.
-function meshOf(xy, tri)
-  corners = tri(:, [2 3 4 2])';
-  xpolys(matrix(xy(corners, 2), 4, -1), matrix(xy(corners, 3), 4, -1));
-  a = gca();
-  a.isoview = "on";
-endfunction
 velmoraDemoAdaptedMesh();
-clear velmoraDemoAdaptedMesh meshOf;
+clear velmoraDemoAdaptedMesh;
