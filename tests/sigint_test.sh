@@ -49,10 +49,12 @@ catch
 end
 vl_exec("number z = 6 * 7; print(z);");
 mprintf("\nNEXT COMMAND RAN\n");
-mputl("scilab loop", "phase2");
 t = 0;
 for k = 1:1e9
   t = t + 1;
+  if k == 1000 then
+    mputl("scilab loop", "phase2");
+  end
 end
 mprintf("\nSCILAB LOOP RAN TO ITS END\n");
 exit(0);
@@ -62,10 +64,14 @@ SCE
     waitFor out "iteration 3 " || fail "the loop did not start"
     kill -INT "$(cat scilab.pid)"
     waitFor phase2 "scilab loop" || fail "scilab did not go on after the interrupt"
-    sleep 0.5
-    # Scilab's own Ctrl-C: its pause prompt; with no input left it then ends.
-    kill -INT "$(cat scilab.pid)"
-    for _ in $(seq 300); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+    # Scilab's own Ctrl-C: its pause prompt; with no input left it then ends. Under load Scilab now
+    # and then lets a SIGINT pass without a pause (a plain Scilab loop, no Velmora loaded, does it in
+    # about one run of five when eight run at once): ask again.
+    for _ in 1 2 3; do
+      kill -INT "$(cat scilab.pid)"
+      for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+      kill -0 $pid 2>/dev/null || break
+    done
     kill -0 $pid 2>/dev/null && { kill -KILL "$(cat scilab.pid)"; fail "scilab did not stop"; }
     wait $pid
     grep -q "CAUGHT: vl_exec: problem when calling velmora_code: \*\*\* Velmora execute error \*\*\*.*| Interrupted" out ||
