@@ -15,7 +15,9 @@ extern "C" void onSigint(int) { sigintSeen.store(true, std::memory_order_relaxed
 }  // namespace
 
 void checkInterrupt() {
-  const bool signalled = sigintSeen.exchange(false, std::memory_order_relaxed);
+  // A plain load first: the check runs in inner loops, and a signal is rare.
+  const bool signalled =
+      sigintSeen.load(std::memory_order_relaxed) && sigintSeen.exchange(false, std::memory_order_relaxed);
   if (signalled || (interruptPoll && interruptPoll())) throw ErrorExec(Chaine(" Interrupted"));
 }
 
