@@ -49,7 +49,15 @@ ours = maps(grep(maps, "libvelmora"));
 check(size(ours, "*") > 0, "a Velmora library is mapped");
 path = strsubst(atomsGetInstalledPath("velmora"), "SCIHOME", SCIHOME);
 check(size(grep(ours, path + "/lib/"), "*") == size(ours, "*"), "mapped from the package: " + strcat(ours, " "));
-vl_end();
+// The unloader (atomsQuit runs it as Scilab ends) ends the session.
+exec(path + "/unloader.sce", -1);
+ended = %f;
+try
+  vl_end();
+catch
+  ended = strindex(strcat(lasterror(), " "), "vl_end: Syntax analyser already destroyed") == 1;
+end
+check(ended, "the unloader ended the session");
 check(test_run("velmora", [], ["no_check_error_output"]), "test_run on the installed package");
 exit(0);'
 
@@ -68,6 +76,8 @@ check(demolist(k, 2) == path + "/demos/velmora.dem.gateway.sce", "the demo gatew
 exec(demolist(k, 2), -1);
 check(size(subdemolist, 1) == 3 & and(isfile(subdemolist(:, 2))), "three demos");
 help vl_exec
+exec(path + "/unloader.sce", -1);
+check(find(%helps(:, 2) == "Velmora") == [], "the unloader takes the help chapter away");
 exit(0);'
 
 scilab=(scilab-cli -nwni)
