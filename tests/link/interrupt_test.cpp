@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "HostSession.h"
+#include "link/meshexchange.h"
 
 namespace {
 
@@ -115,6 +118,37 @@ TEST_F(Interrupt, SigintStopsTheProgramAndTheHostsHandlerComesBack) {
   // A signal the engine saw after its last check does not stop the next program.
   EXPECT_EQ(runPolled("number k = 1; print(k);", &raisingPoll, 3), 0) << lastMessage;
   EXPECT_EQ(run("print(2);"), 0) << lastMessage;
+  sigaction(SIGINT, &previous, nullptr);
+}
+
+TEST_F(Interrupt, SigintStopsAMeshHandedInByTheHost) {
+  struct sigaction mine {}, previous {};
+  mine.sa_handler = &countingHandler;
+  sigemptyset(&mine.sa_mask);
+  ASSERT_EQ(sigaction(SIGINT, &mine, &previous), 0);
+  handlerCalls = 0;
+  // The unit circle closed by its first point again, as buildMesh hands it in: x values, then y.
+  const int n = 400;
+  std::vector<double> xy(2 * (n + 1));
+  for (int i = 0; i <= n; ++i) {
+    xy[i] = std::cos(2 * M_PI * i / n);
+    xy[n + 1 + i] = std::sin(2 * M_PI * i / n);
+  }
+  int points = n + 1, k = 1, status = 0;  // the calls set it on an error only
+  std::string border = "c", mesh = "th";
+  testing::internal::CaptureStdout();
+  put_scilab_border_1_(border.data(), xy.data(), &points, &k, msg, &status);
+  const int handedIn = status;
+  polls = 0;
+  fireAt = 100;
+  vl_set_interrupt_poll_(&raisingPoll);
+  build_scilab_mesh_(mesh.data(), msg, &status);
+  vl_set_interrupt_poll_(nullptr);
+  out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(handedIn, 0);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_STREQ(msg, kInterrupted);
+  EXPECT_EQ(handlerCalls, 0);
   sigaction(SIGINT, &previous, nullptr);
 }
 
