@@ -4,7 +4,7 @@
 #include "lang/analyser.h"
 #include "lang/clerror.h"
 #include "link/engine_state.h"
-#include "runtime/interrupt.h"
+#include "link/sigint_catcher.h"
 
 // Room of the message buffer the host passes to the entry points other than velmora_code_.
 constexpr int kHostMessageRoom = 4096;

@@ -11,8 +11,8 @@
 #include "lang/clerror.h"
 #include "lang/compile_stmt.h"
 #include "link/engine_state.h"
+#include "link/sigint_catcher.h"
 #include "runtime/instr.h"
-#include "runtime/interrupt.h"
 
 extern "C" {
 

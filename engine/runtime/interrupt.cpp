@@ -7,34 +7,20 @@
 
 namespace engine {
 namespace {
-// The one thing a signal handler may touch: set by SIGINT, taken by the next check.
-std::atomic<bool> sigintSeen{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
-
-extern "C" void onSigint(int) { sigintSeen.store(true, std::memory_order_relaxed); }
+// The one thing a signal handler may touch: set by a request, taken by the next check.
+std::atomic<bool> requested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler needs a lock-free flag");
 }  // namespace
 
 void checkInterrupt() {
-  // A plain load first: the check runs in inner loops, and a signal is rare.
-  const bool signalled =
-      sigintSeen.load(std::memory_order_relaxed) && sigintSeen.exchange(false, std::memory_order_relaxed);
-  if (signalled || (interruptPoll && interruptPoll())) throw ErrorExec(Chaine(" Interrupted"));
+  // A plain load first: the check runs in inner loops, and a request is rare.
+  const bool taken =
+      requested.load(std::memory_order_relaxed) && requested.exchange(false, std::memory_order_relaxed);
+  if (taken || (interruptPoll && interruptPoll())) throw ErrorExec(Chaine(" Interrupted"));
 }
 
-SigintCatcher::SigintCatcher() {
-  sigintSeen.store(false, std::memory_order_relaxed);
-  if (sigaction(SIGINT, nullptr, &previous_) != 0 || previous_.sa_handler == SIG_IGN) return;
-  struct sigaction catcher {};
-  catcher.sa_handler = &onSigint;
-  sigemptyset(&catcher.sa_mask);
-  catcher.sa_flags = SA_RESTART;
-  installed_ = sigaction(SIGINT, &catcher, nullptr) == 0;
-}
+void requestInterrupt() { requested.store(true, std::memory_order_relaxed); }
 
-SigintCatcher::~SigintCatcher() {
-  if (installed_) sigaction(SIGINT, &previous_, nullptr);
-  // A signal that came after the last check belongs to the run that ended.
-  sigintSeen.store(false, std::memory_order_relaxed);
-}
+void dropInterruptRequest() { requested.store(false, std::memory_order_relaxed); }
 
 }  // namespace engine
