@@ -3,6 +3,8 @@
 #   sigint_test.sh runner RUNNER WORK          the runner exits 2 with the framed message
 #   sigint_test.sh scilab SCILAB LOADER WORK   scilab-cli catches the error, runs the next command, and
 #                                              a later Ctrl-C is Scilab's own again
+#   sigint_test.sh gui SCILAB LOADER WORK      Ctrl-C typed into the console of Scilab's window (under
+#                                              Xvfb; Scilab's own break request, not a signal)
 set -uo pipefail
 # Job control gives the background program SIGINT as a terminal would, instead of ignoring it.
 set -m
@@ -82,6 +84,35 @@ SCE
     grep -q "Type 'resume' or 'abort'" out || fail "Scilab's own Ctrl-C did not come back"
     grep -q "SCILAB LOOP RAN TO ITS END" out && fail "Scilab's loop was not interrupted"
     ;;
-  *) echo "usage: sigint_test.sh runner RUNNER WORK | scilab SCILAB LOADER WORK"; exit 64 ;;
+  gui)
+    cat >run.sce <<SCE
+exec("$3", -1);
+mputl(string(getpid()), "scilab.pid");
+try
+  vl_exec("$loop");
+  mputl("NOT INTERRUPTED", "result");
+catch
+  mputl(lasterror(), "result");
+end
+exit(0);
+SCE
+    # Inside Xvfb: Scilab's window, then Ctrl-C typed into it (the only window: it has the focus) once the
+    # loop runs.
+    cat >type.sh <<'SH'
+scilab -nb -f run.sce </dev/null >out 2>err &
+for _ in $(seq 600); do grep -q "iteration 3 " out 2>/dev/null && break; sleep 0.1; done
+xdotool search --sync --name "Scilab" >/dev/null
+xdotool key --clearmodifiers ctrl+c
+for _ in $(seq 300); do [ -s result ] && break; sleep 0.1; done
+sleep 1
+[ -s scilab.pid ] && kill -KILL "$(cat scilab.pid)" 2>/dev/null
+true
+SH
+    HOME=$work xvfb-run -a bash type.sh || fail "xvfb-run failed"
+    [ -s result ] || fail "no result: the loop was not interrupted"
+    grep -q "NOT INTERRUPTED" result && fail "the loop was not interrupted"
+    grep -q "Interrupted" result || fail "wrong message: $(cat result)"
+    ;;
+  *) echo "usage: sigint_test.sh runner RUNNER WORK | scilab|gui SCILAB LOADER WORK"; exit 64 ;;
 esac
 echo "ok"
