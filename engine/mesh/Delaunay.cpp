@@ -8,6 +8,7 @@
 #include "mesh/Mesh2.h"
 #include "mesh/MeshCheck.h"
 #include "mesh/QuadTree.h"
+#include "runtime/interrupt.h"
 
 namespace zent {
 
@@ -367,6 +368,7 @@ void Triangles::InsertVertices() {
   const std::clock_t c1 = std::clock();
   int64_t nbswap = 0;
   for (int32_t i = 2; i < nbv; ++i) {
+    engine::checkInterrupt();
     Vertex& s = *ordre[i];
     Icoor2 dete[3];
     Triangle* tc = FindTriangleContaining(s.i, dete);

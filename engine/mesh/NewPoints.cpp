@@ -9,6 +9,7 @@
 #include "mesh/MeshCheck.h"
 #include "mesh/QuadTree.h"
 #include "mesh/TurnAroundVertex.h"
+#include "runtime/interrupt.h"
 
 namespace zent {
 
@@ -39,6 +40,7 @@ void Triangles::NewPoints(Triangles& Bh) {
   for (int32_t wave = 0; !chain.empty(); ++wave) {
     const int32_t nbvold = nbv;
     for (const int32_t it : chain) {
+      engine::checkInterrupt();
       Triangle& t = triangles[it];
       processed[it] = wave;
       if (!t.link || t.det < 0) continue;
