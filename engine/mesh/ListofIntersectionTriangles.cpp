@@ -60,13 +60,18 @@ double ListofIntersectionTriangles::Length() {
   return s;
 }
 
-int32_t ListofIntersectionTriangles::NewPoints(Vertex* vertices, int32_t& nbv, int32_t nbvx) {
+int32_t ListofIntersectionTriangles::PointCount() const {
+  if (!(length >= 1.5) || Size < 2) return 0;
+  return int32_t(std::min(std::floor(length + 0.5), double(INT32_MAX))) - 1;
+}
+
+int32_t ListofIntersectionTriangles::NewPoints(Vertex* vertices, int32_t& nbv) {
   const double s = length;
-  if (!(s >= 1.5) || Size < 2) return 0;
-  const int64_t n = int64_t(std::min(std::floor(s + 0.5), double(INT32_MAX)));
+  const int64_t n = int64_t(PointCount()) + 1;
+  if (n < 2) return 0;
   const double step = s / double(n);
   int32_t i = 0, made = 0;
-  for (int64_t k = 1; k < n && nbv < nbvx; ++k) {
+  for (int64_t k = 1; k < n; ++k) {
     const double target = double(k) * step;
     while (i + 2 < Size && items[i + 1].s <= target) ++i;
     const IntersectionItem &p = items[i], &q = items[i + 1];

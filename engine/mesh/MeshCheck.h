@@ -49,7 +49,6 @@ enum class MeshCheck : int {
   SmoothTurn = 5130,          // "k<2000"
   CurveWalk = 5200,           // a curve walk longer than the edge array
   CurveAdj = 5201,            // "e": a curve stops at a vertex that ends no curve
-  BoundaryCapacity = 5202,    // "nbvend < nbvx"
   BoundaryCount = 5203,       // "NbVerticesOnGeomEdge == NbVerticesOnGeomEdge0", "nbex=nbe"
   BoundaryEdges = 5204,       // "! edges"
   ConsSubDomains = 5205,      // "k== NbSubDomains" in the geometry from a mesh

@@ -1,11 +1,11 @@
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <utility>
 #include <vector>
 
 #include "lang/clerror.h"
 #include "mesh/Mesh2.h"
+#include "mesh/InsertionOrder.h"
 #include "mesh/MeshCheck.h"
 #include "mesh/QuadTree.h"
 #include "mesh/TurnAroundVertex.h"
@@ -32,6 +32,11 @@ void Triangles::NewPoints(Triangles& Bh) {
   MakeQuadTree();
   // processed[t]: wave that split t's sides; queued[t]: wave whose chain holds t.
   std::vector<int32_t> processed(nbtx, -1), queued(nbtx, 0);
+  auto reserve = [&](int64_t need) {
+    GrowVertices(need);
+    processed.resize(nbtx, -1);
+    queued.resize(nbtx, 0);
+  };
   std::vector<int32_t> chain, next;
   chain.reserve(nbt);
   for (int32_t i = 0; i < nbt; ++i) chain.push_back(i);
@@ -39,40 +44,41 @@ void Triangles::NewPoints(Triangles& Bh) {
   for (int32_t wave = 0; !chain.empty(); ++wave) {
     const int32_t nbvold = nbv;
     for (const int32_t it : chain) {
-      Triangle& t = triangles[it];
       processed[it] = wave;
-      if (!t.link || t.det < 0) continue;
-      for (int j = 0; j < 3 && nbv < nbvx; ++j) {
+      if (!triangles[it].link || triangles[it].det < 0) continue;
+      for (int j = 0; j < 3; ++j) {
+        const Triangle& t = triangles[it];  // the array moves when it grows
         const Triangle* u = t.adj[j];
         if (t.Locked(j) || !u || u->det < 0 || processed[Number(u)] == wave) continue;
         pointList.SplitEdge(Bh, t.v[VerticesOfTriangularEdge[j][0]]->r, t.v[VerticesOfTriangularEdge[j][1]]->r);
         pointList.Length();
-        pointList.NewPoints(vertices, nbv, nbvx);
+        reserve(int64_t(nbv) + pointList.PointCount());
+        pointList.NewPoints(vertices, nbv);
       }
     }
     const int32_t nbvnew = nbv - nbvold;
     if (verbosity > 5) std::cout << "    Try to Insert the " << nbvnew << " new points " << std::endl;
     if (nbvnew == 0) break;
 
-    const int64_t step = PrimeStep(nbv);
-    int64_t k3 = std::rand() % nbvnew;
-    for (int32_t i = 0; i < nbvnew; ++i) {
-      k3 = (k3 + step) % nbvnew;
-      ordre[nbvold + i] = vertices + nbvold + k3;
-      ordre[nbvold + i]->ref = nbvold + i;
+    for (int32_t i = nbvold; i < nbv; ++i) {
+      vertices[i].i = toI2(vertices[i].r);
+      vertices[i].r = toR2(vertices[i].i);
+      ordre[i] = vertices + i;
     }
+    InsertionOrder(ordre + nbvold, nbvnew, random);
+    for (int32_t i = nbvold; i < nbv; ++i) ordre[i]->ref = i;
     int32_t accepted = 0, tooClose = 0;
     int64_t swaps = 0;
+    Triangle* near = nullptr;  // where the last accepted vertex went
     for (int32_t iv = nbvold; iv < nbv; ++iv) {
       Vertex* vi = ordre[iv];
-      vi->i = toI2(vi->r);
-      vi->r = toR2(vi->i);
       Icoor1 hx, hy;
       MetricBox(*this, *vi, hx, hy);
       if (quadtree->FindTooClose(*vi, kTooClose, hx, hy)) {
         ++tooClose;
         continue;
       }
+      if (nbvold + accepted >= VertexLimit()) RefuseVertices(int64_t(nbvold) + accepted + 1, "at least ");
       // The accepted vertex moves to the next free slot; the candidate there takes its place.
       Vertex& vj = vertices[nbvold + accepted];
       const int32_t j = vj.ref;
@@ -85,7 +91,7 @@ void Triangles::NewPoints(Triangles& Bh) {
       vj.ref = 0;
       ++accepted;
       Icoor2 dete[3];
-      Triangle* tcvj = FindTriangleContaining(vj.i, dete);
+      Triangle* tcvj = FindTriangleContaining(vj.i, dete, near);
       if (!tcvj->link) {
         std::cerr << " PB insert point " << Number(&vj) << " [" << vj.r.x << "," << vj.r.y << "] in triangle "
                   << Number(tcvj) << " outside the domain; " << nbvold << " " << iv << " " << nbv << std::endl;
@@ -95,6 +101,7 @@ void Triangles::NewPoints(Triangles& Bh) {
       meshCheck(tcvj->det >= 0, MeshCheck::NewPointsSplit, "tcvj && tcvj->det >= 0");
       SplitTriangleAt(vj, *tcvj, dete);
       swaps += OptimAroundVertex(vj, 0);
+      near = vj.t;
     }
     if (verbosity > 3)
       std::cout << "    Nb Of New Point " << nbvold + accepted << " Nb Of To close Points " << tooClose

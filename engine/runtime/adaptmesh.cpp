@@ -54,7 +54,7 @@ zent::AdaptOptions options(const Edaptmesh::Args& args, const zent::Triangles& b
   given(AdaptArg::anisomax, o.anisomax);
   given(AdaptArg::rescaling, o.rescaling);
   o.Limit(bth);
-  // The generator sizes its arrays from nbvx in 32-bit counts.
+  // Vertex counts are 32-bit.
   if (o.nbvx > kMaxAdaptVertices) throw ErrorExec(Chaine(" adaptmesh: nbvx is too large"));
   // A NaN slips through the bounds and would leave the generator without a
   // usable size.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "BorderFixture.h"
+#include "MeshChecker.h"
 #include "lang/clerror.h"
 #include "mesh/MeshGeom.h"
 
@@ -12,7 +14,7 @@ using namespace zent;
 
 namespace {
 
-// Restores the engine-wide capacity whatever the test does.
+// Restores the engine-wide limit whatever the test does.
 struct CapacityLimit {
   explicit CapacityLimit(int32_t most) : saved(maxVertices) { maxVertices = most; }
   ~CapacityLimit() { maxVertices = saved; }
@@ -21,30 +23,45 @@ struct CapacityLimit {
 
 }  // namespace
 
-// A capacity beyond the limit is refused before anything is allocated, and the geometry is left with
-// no holder; at the limit the mesh is built.
-TEST(VertexCapacity, BeyondTheLimitIsRefusedWithErrorMemory) {
+// The generator's own limit bounds every mesh, whatever nbvx asks: a mesh that needs more is an
+// execution error naming the limit, raised before the interior is made when the boundary already
+// shows it, and the geometry is left with no holder.
+TEST(VertexCapacity, BeyondTheGeneratorLimitIsAnExecutionError) {
   const CapacityLimit limit(500);
   Border b;
   b.polygon(UnitSquare(), 1);
   std::unique_ptr<Geometry> G(ConstGeometry(b.data()));
+  // Size h on the unit square: B = 4/h boundary vertices and, by Euler's relation for T = A / (sqrt3/4
+  // h^2) unit triangles, V = A / (sqrt3/2 h^2) + B/2 + 1 in all.
   struct Case {
+    double h;
     int32_t nbvx;
     bool refused;
-  } cases[] = {{500, false}, {501, true}, {INT32_MAX, true}};
+    const char* needs;
+  } cases[] = {
+      {0.1, 0, false, ""},           // 137 vertices
+      {0.1, INT32_MAX, false, ""},   // a larger nbvx is no capacity
+      {0.06, 0, false, ""},          // 355
+      {0.05, INT32_MAX, true, ""},   // 503: found while generating
+      {0.02, 0, true, "about "},     // 2988: refused before
+      {0.001, 0, true, "4000,"},     // the boundary alone
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.nbvx);
+    SCOPED_TRACE(c.h);
+    for (int i = 0; i < G->nbv; ++i) G->vertices[i].m = Metric::Isotropic(c.h);
     try {
       const std::unique_ptr<Triangles> th = Triangles::Generate(*G, c.nbvx);
       EXPECT_FALSE(c.refused);
-      EXPECT_GT(th->nbt, 0);
-    } catch (const Error& e) {
+      EXPECT_LE(th->nbv, 500);
+      const double expected = 1 / (std::sqrt(3.0) / 2 * c.h * c.h) + 2 / c.h + 1;
+      EXPECT_NEAR(th->nbv, expected, 0.1 * expected);
+      const auto faults = CheckTriangulation(*th, false);
+      EXPECT_TRUE(faults.empty()) << faults.front();
+    } catch (const ErrorExec& e) {
       EXPECT_TRUE(c.refused);
-      EXPECT_EQ(e.code, 3);
-      EXPECT_NE(std::string(e.what()).find(" Too many vertices for the mesh generator: " + std::to_string(c.nbvx) +
-                                           " > 500"),
-                std::string::npos)
-          << e.what();
+      const std::string m = e.what();
+      EXPECT_NE(m.find(" Too many vertices: the mesh needs " + std::string(c.needs)), std::string::npos) << m;
+      EXPECT_NE(m.find("more than the generator's limit of 500 vertices"), std::string::npos) << m;
     }
     EXPECT_EQ(G->NbRef, 0);
   }
