@@ -121,7 +121,7 @@ void BM_Mesh_RenumberDisc(benchmark::State& state) {
   std::unique_ptr<zent::Triangles> generated;
   {
     Silence quiet;
-    generated = zent::Triangles::Generate(*discGrid().Gh, 50 * n + 1000);
+    generated = zent::Triangles::Generate(*discGrid().Gh);
   }
   double before = 0, after = 0;
   int nv = 0;

@@ -93,7 +93,7 @@ Grid* Ebuildmesh::build() const {
   auto g = std::make_unique<Grid>();
   if (f.nbp() == 0) throw ErrorExec(Chaine("Error no point on the frontiere"));
   g->Gh = zent::ConstGeometry(f.data());
-  std::unique_ptr<zent::Triangles> first = zent::Triangles::Generate(*g->Gh, 50 * f.nbp() + 1000);
+  std::unique_ptr<zent::Triangles> first = zent::Triangles::Generate(*g->Gh);
   first->SplitInternalEdgeWithBorderVertices();
   auto th = std::make_unique<zent::Triangles>(*first, nullptr, nullptr);
   first.reset();
