@@ -134,7 +134,11 @@ void ListofIntersectionTriangles::SplitEdge(const Triangles& Bh, const R2& A, co
   Init();
   const I2 a = Bh.toI2(A), b = Bh.toI2(B);
   Icoor2 dete[3];
-  Triangle* t = Bh.FindTriangleContaining(a, dete);
+  // A start that is no triangle of Bh now (another mesh, or an array that moved) is not used.
+  const bool nearOk = nearMesh == &Bh && near >= Bh.triangles && near < Bh.triangles + Bh.nbt;
+  Triangle* t = Bh.FindTriangleContaining(a, dete, nearOk ? near : nullptr);
+  nearMesh = &Bh;
+  near = t;
   auto endOutside = [&] {
     Icoor2 d[3];
     Triangle* tb = Bh.FindTriangleContaining(b, d);

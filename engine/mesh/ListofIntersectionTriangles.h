@@ -25,6 +25,9 @@ struct ListofIntersectionTriangles {
   int32_t Size = 0;
   double length = 0;
   IntersectionItem* items;
+  // Where the last split began, in mesh `nearMesh`: consecutive splits are close.
+  const Triangles* nearMesh = nullptr;
+  Triangle* near = nullptr;
 
   explicit ListofIntersectionTriangles(int32_t capacity);
   ListofIntersectionTriangles(const ListofIntersectionTriangles&) = delete;
