@@ -4,11 +4,13 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BorderFixture.h"
 #include "MeshChecker.h"
 #include "lang/clerror.h"
 #include "mesh/MeshGeom.h"
+#include "mesh/QuadTree.h"
 
 using namespace zent;
 
@@ -64,5 +66,48 @@ TEST(VertexCapacity, BeyondTheGeneratorLimitIsAnExecutionError) {
       EXPECT_NE(m.find("more than the generator's limit of 500 vertices"), std::string::npos) << m;
     }
     EXPECT_EQ(G->NbRef, 0);
+  }
+}
+
+// Growing moves the vertex and triangle arrays: every link into them follows, and the mesh is the
+// same one.
+TEST(VertexCapacity, GrowingKeepsEveryLinkIntoTheArrays) {
+  Border b;
+  b.polygon(UnitSquare(), 1);
+  std::unique_ptr<Geometry> G(ConstGeometry(b.data()));
+  for (int i = 0; i < G->nbv; ++i) G->vertices[i].m = Metric::Isotropic(0.1);
+  const std::unique_ptr<Triangles> th = Triangles::Generate(*G);
+  th->MakeQuadTree();
+  auto corners = [&] {
+    std::vector<double> c;
+    for (int32_t i = 0; i < th->nbt; ++i)
+      for (const Vertex* v : th->triangles[i].v) c.push_back(v ? v->r.x + 3 * v->r.y : -1);
+    return c;
+  };
+  const std::vector<double> before = corners();
+  const Vertex* oldVertices = th->vertices;
+  const Triangle* oldTriangles = th->triangles;
+  const int32_t cap = th->nbvx;
+  th->ReserveVertices(int64_t(cap) * 4);
+  EXPECT_GE(th->nbvx, cap * 4);
+  EXPECT_EQ(th->nbtx, 2 * th->nbvx - 2);
+  EXPECT_NE(th->vertices, oldVertices);
+  EXPECT_NE(th->triangles, oldTriangles);
+  EXPECT_EQ(corners(), before);
+  const auto faults = CheckTriangulation(*th, false);
+  EXPECT_TRUE(faults.empty()) << faults.front();
+  auto inVertices = [&](const Vertex* v) { return v >= th->vertices && v < th->vertices + th->nbv; };
+  for (int32_t i = 0; i < th->nbe; ++i)
+    for (const Vertex* v : th->edges[i].v) EXPECT_TRUE(inVertices(v)) << i;
+  for (int32_t i = 0; i < th->NbVerticesOnGeomEdge; ++i) EXPECT_TRUE(inVertices(th->VerticesOnGeomEdge[i].vertex));
+  for (int32_t i = 0; i < th->NbVerticesOnGeomVertex; ++i)
+    EXPECT_TRUE(inVertices(th->VerticesOnGeomVertex[i].vertex));
+  for (int32_t i = 0; i < th->NbSubDomains; ++i) {
+    const Triangle* h = th->subdomains[i].head;
+    EXPECT_TRUE(h >= th->triangles && h < th->triangles + th->nbt);
+  }
+  for (int32_t i = 0; i < th->nbv; ++i) {
+    const Vertex& v = th->vertices[i];
+    EXPECT_EQ(th->quadtree->FindNearestVertex(v.i.x, v.i.y), &v) << i;
   }
 }
