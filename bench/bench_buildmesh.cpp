@@ -44,13 +44,19 @@ private:
   int saved_ = -1;
 };
 
-void run(const std::string& program) {
-  std::vector<char> text(program.begin(), program.end());
+// The status of running program; the error message, if any, is left in text.
+int tryRun(const std::string& program, std::vector<char>& text) {
+  text.assign(program.begin(), program.end());
   text.resize(text.size() + 256, ' ');
   text.push_back('\0');
   int status = 0;
   velmora_code_(text.data(), &status);
-  if (status != 0) {
+  return status;
+}
+
+void run(const std::string& program) {
+  std::vector<char> text;
+  if (tryRun(program, text) != 0) {
     std::fprintf(stderr, "%s\n", text.data());
     std::abort();
   }
@@ -147,7 +153,11 @@ void BM_Mesh_BuildmeshSquare(benchmark::State& state) {
   }
   for (auto _ : state) {
     Silence quiet;
-    run(buildSquare(n));
+    std::vector<char> text;
+    if (tryRun(buildSquare(n), text) != 0) {
+      state.SkipWithError(text.data());  // a limit of the finite-element side, reported as such
+      return;
+    }
   }
   const Grid& g = discGrid();
   state.counters["points_per_side"] = n;

@@ -258,8 +258,8 @@ public:
   void BoundAnisotropy(double anisomax);
   // New mesh of bth's geometry following the metrics of bth's vertices, with at most nbvx vertices.
   static std::unique_ptr<Triangles> GenerateFrom(Triangles& bth, int32_t nbvx);
-  // Vertices a unit mesh of the metric of bth's domain triangles has: its metric area over that of
-  // the unit equilateral triangle, two triangles per vertex.
+  // Vertices a unit mesh of the metric of bth's domain triangles has, from below: its metric area
+  // over that of the unit equilateral triangle, two triangles per vertex, and the boundary's.
   static double ExpectedVertices(const Triangles& bth);
   // Refuses, before the interior is generated, a mesh that would clearly pass the limit.
   void RefuseIfTooLarge(double expected) const;

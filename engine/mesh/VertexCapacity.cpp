@@ -92,9 +92,11 @@ double Triangles::ExpectedVertices(const Triangles& bth) {
     const Triangle& t = bth.triangles[i];
     if (!inside(&t)) continue;
     const R2 ab = t.v[1]->r - t.v[0]->r, ac = t.v[2]->r - t.v[0]->r;
-    double s = 0;
-    for (const Vertex* v : t.v) s += std::sqrt(std::max(v->m.det(), 0.0));
-    area += std::abs(ab.x * ac.y - ab.y * ac.x) / 2 * s / 3;
+    // Sizes vary between the corners; the largest of them bounds the mesh from below, so that
+    // steep gradings are never overestimated.
+    double density = INFINITY;
+    for (const Vertex* v : t.v) density = std::min(density, std::sqrt(std::max(v->m.det(), 0.0)));
+    area += std::abs(ab.x * ac.y - ab.y * ac.x) / 2 * density;
     for (int k = 0; k < 3; ++k)
       if (!inside(t.adj[k])) {
         const Vertex& a = *t.v[VerticesOfTriangularEdge[k][0]];
