@@ -208,8 +208,6 @@ public:
   // Room for at least `need` vertices and their triangles; arrays move and every pointer into them
   // follows. Beyond the user's nbvx or maxVertices an execution error names the limit.
   void ReserveVertices(int64_t need);
-  // The same for slots that may stay unused (candidate points): bounded by memory only.
-  void GrowVertices(int64_t need);
   // Largest vertex count this generation may reach.
   int32_t VertexLimit() const;
   // The execution error for a mesh that needs `need` vertices, beyond VertexLimit(); `about` qualifies

@@ -53,7 +53,6 @@ enum class MeshCheck : int {
   BoundaryEdges = 5204,       // "! edges"
   ConsSubDomains = 5205,      // "k== NbSubDomains" in the geometry from a mesh
   ConsEdges = 5206,           // "k==nbe"
-  NewPointsOrder = 5210,      // "&vj== ordre[j]"
   NewPointsSplit = 5211,      // "tcvj && tcvj->det >= 0"
   NewPointsTurn = 5212,       // "ta.EdgeVertex(0) == s"
   ListEmpty = 5213,           // "Size>0"

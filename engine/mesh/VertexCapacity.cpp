@@ -35,15 +35,9 @@ int32_t Triangles::VertexLimit() const {
 
 void Triangles::ReserveVertices(int64_t need) {
   if (need > VertexLimit()) RefuseVertices(need);
-  GrowVertices(need);
-}
-
-void Triangles::GrowVertices(int64_t need) {
   if (need <= nbvx) return;
-  if (need > kMostVertices)
-    throw ErrorMemory(Chaine((" Too many vertices for the mesh generator: " + std::to_string(need)).c_str()));
   // Half as much again each time: a few moves in all, and at most a third of the room unused.
-  const int32_t cap = int32_t(std::min<int64_t>(kMostVertices, std::max<int64_t>(need, int64_t(nbvx) * 3 / 2)));
+  const int32_t cap = int32_t(std::min<int64_t>(VertexLimit(), std::max<int64_t>(need, int64_t(nbvx) * 3 / 2)));
   const int32_t tcap = 2 * cap - 2;
   auto nv = std::make_unique<Vertex[]>(cap);
   auto no = std::make_unique<Vertex*[]>(cap);
