@@ -24,7 +24,8 @@ class Triangles;
 extern const Triangles* currentMesh;
 
 // The most vertices one mesh may have; a host with less memory, or a fuzzer that keeps each input
-// fast, lowers it. A mesh needing more is refused with an execution error.
+// fast, lowers it. A generated mesh needing more is an execution error; a larger explicit capacity
+// (copies, files) is refused with ErrorMemory.
 extern int32_t maxVertices;
 
 // Local numbering of a triangle: side k is opposite vertex k and runs from (k+1)%3 to (k+2)%3.
