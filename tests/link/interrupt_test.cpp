@@ -68,7 +68,7 @@ const LongStep kSteps[] = {
     {"solving", kDisc, kSolve},
     {"adaptation", "border a(t=0,2*pi){x=cos(t);y=sin(t);}; mesh th = buildmesh(a(100));"
                    "femp1 u = 0; solve(u) { pde(u) -laplace(u) = 1; on(a) u = 0; };",
-     "mesh t1 = adaptmesh(th, u) err = 0.0005;"},
+     "mesh t1 = adaptmesh(th, u) err = 0.0005, nbvx = 100000;"},
 };
 
 TEST_F(Interrupt, EachLongStepStopsInsideItself) {
