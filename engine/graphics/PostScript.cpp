@@ -1,15 +1,24 @@
 #include "graphics/PostScript.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
+#include "core/AtomicFile.h"
 #include "graphics/ScreenGraphics.h"
 
 namespace {
 
-std::FILE* current = nullptr;
+// The picture being written; a numbered one holds a name reserved at its start.
+struct Picture {
+  std::unique_ptr<AtomicFile> file;
+  bool reserved = false;
+} current;
 
 // The page is drawn at half the screen size.
 constexpr double pageScale = 0.5;
@@ -54,27 +63,34 @@ void writePrologue(std::FILE* f, std::time_t now) {
   std::fputs(" /Helvetica findfont 16 scalefont setfont\n /S {moveto show} def\n", f);
 }
 
-// Creates the first txtgraph_%.3d.ps that does not exist yet, so that no earlier picture is replaced;
+// Reserves the first txtgraph_%.3d.ps that does not exist yet, so that no earlier picture is replaced;
 // name holds the last name tried.
-std::FILE* createNumbered(char (&name)[32]) {
+bool reserveNumbered(char (&name)[32]) {
   for (int i = 0; i < 1000; ++i) {
     std::snprintf(name, sizeof name, "txtgraph_%.3d.ps", i);
-    if (std::FILE* f = std::fopen(name, "wx")) {
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
       std::fprintf(stderr, " The postscript file is : %s\n", name);
       std::fflush(stderr);
-      return f;
+      return true;
     }
-    if (errno != EEXIST) return nullptr;
+    if (errno != EEXIST) return false;
   }
-  return nullptr;
+  return false;
 }
 
 // Internal calls do not go through the exported names, which a host library could also define.
 void finishCurrent() {
-  if (!current) return;
-  std::fputs("showpage\n", current);
-  std::fclose(current);
-  current = nullptr;
+  if (!current.file) return;
+  const std::unique_ptr<AtomicFile> f = std::move(current.file);
+  try {
+    std::fputs("showpage\n", f->file());
+    f->commit();
+  } catch (...) {
+    if (current.reserved) ::unlink(f->name().c_str());
+    throw;
+  }
 }
 
 }  // namespace
@@ -85,14 +101,18 @@ void openPS(const char* name) {
   finishCurrent();
   const std::time_t now = std::time(nullptr);
   char numbered[32];
-  std::FILE* f = name ? std::fopen(name, "w") : createNumbered(numbered);
-  if (!f) {
+  const bool reserved = !name;
+  auto f = reserved && !reserveNumbered(numbered)
+               ? nullptr
+               : std::make_unique<AtomicFile>(name ? name : numbered, AtomicFile::Mode::replace, std::nothrow);
+  if (!f || !f->isOpen()) {
+    if (f && reserved) ::unlink(numbered);
     std::fprintf(stderr, " Err openning postscript file %s\n", name ? name : numbered);
     std::fflush(stderr);
     return;
   }
-  writePrologue(f, now);
-  current = f;
+  writePrologue(f->file(), now);
+  current = {std::move(f), reserved};
 }
 
 void closePS() { finishCurrent(); }
