@@ -32,6 +32,9 @@ public:
   std::ostream& stream() { return stream_; }
 
   void commit();
+  // For a writer that stops at a failed write of its own: abandons the file and raises
+  // "cannot write the file NAME".
+  [[noreturn]] void fail();
 
 private:
   // Hands its bytes to the FILE in large blocks; a short write fails the stream.
@@ -54,7 +57,6 @@ private:
   bool open(Mode mode);
   bool openTemporary(const struct stat* target);
   void abandon() noexcept;
-  [[noreturn]] void fail();
 
   std::string name_;
   std::string temporary_;  // empty: written in place

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 #include "fem/Grid.h"
@@ -22,17 +23,27 @@ namespace {
 // The statement's PostScript file, open for its whole run.
 class Picture {
 public:
-  explicit Picture(const TextPart* name) : open_(name != nullptr) {
+  explicit Picture(const TextPart* name) : open_(name != nullptr), unwinding_(std::uncaught_exceptions()) {
     if (open_) openPS(buildText(name, ".ps").c_str());
   }
-  ~Picture() {
-    if (open_) closePS();
+  // A file that cannot be written is the statement's error, unless another one is already on its way.
+  ~Picture() noexcept(false) {
+    if (!open_) return;
+    if (std::uncaught_exceptions() == unwinding_) {
+      closePS();
+      return;
+    }
+    try {
+      closePS();
+    } catch (const Error&) {
+    }
   }
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
 
 private:
   bool open_;
+  int unwinding_;
 };
 
 Grid& gridOf(const Iden* mesh) {

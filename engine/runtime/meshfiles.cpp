@@ -34,7 +34,14 @@ template <MeshWriter write>
 void generatorMesh(const Grid& g, const std::string& name) {
   if (!g.Th) throw ErrorExec(Chaine(" savemesh: this mesh has no generator mesh to write in ") + Chaine(name.c_str()));
   AtomicFile out(name);
-  write(*g.Th, out.stream());
+  try {
+    write(*g.Th, out.stream());
+  } catch (const Error&) {
+    // The record formats stop at the first failed write with a message about records; the file is
+    // what failed.
+    if (out.stream().fail()) out.fail();
+    throw;
+  }
   out.commit();
 }
 
