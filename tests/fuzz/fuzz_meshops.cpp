@@ -41,10 +41,13 @@ const char* const options[] = {"hmin",  "hmax", "err",      "errg",        "nbsm
                                "omega", "iso",  "abserror", "splitpbedge", "maxsubdiv", "anisomax", "rescaling",
                                "cutoff"};
 
-// Small domains: every input meshes in a fraction of a second.
+// Small domains: a buildmesh gets room for 50 vertices per border point and 1000 more, within the
+// target's vertex limit for at most 20 points.
 std::string domain(Input& in) {
-  const std::string n = std::to_string(4 + in.byte() % 13);
-  switch (in.byte() % 4) {
+  const int kind = in.byte() % 4;
+  const int borders[] = {1, 4, 2, 6};
+  const std::string n = std::to_string(2 + in.byte() % (20 / borders[kind] - 1));
+  switch (kind) {
     case 0: return "border c(t=0,2*pi){x=cos(t);y=sin(t);label=1;} mesh m0 = buildmesh(c(" + n + "));";
     case 1:
       return "border a(t=0,1){x=t;y=0;label=1;} border b(t=0,1){x=1;y=t;label=2;}"
@@ -70,7 +73,7 @@ std::string program(Input& in) {
       case 0: {
         text += "mesh m" + std::to_string(meshes++) + " = adaptmesh(" + from + ", " + in.pick(fields);
         if (in.byte() % 2) text += std::string(", ") + in.pick(fields);
-        text += std::string(") nbvx = ") + (in.byte() % 8 ? "300" : in.pick(numbers));
+        text += std::string(") nbvx = ") + (in.byte() % 8 ? "120" : in.pick(numbers));
         for (int k = in.byte() % 4; k > 0; --k) text += std::string(", ") + in.pick(options) + " = " + in.pick(numbers);
         text += ";";
         break;
