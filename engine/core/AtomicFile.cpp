@@ -88,7 +88,7 @@ bool AtomicFile::openTemporary(const struct stat* target) {
 void AtomicFile::commit() {
   if (done_) fail();
   stream_.flush();
-  if (stream_.bad() || std::fflush(file_) != 0 || std::ferror(file_)) fail();
+  if (stream_.fail() || std::fflush(file_) != 0 || std::ferror(file_)) fail();
   // The data is on disk before the name points at it: a crash leaves the old file or the new one.
   if (regular_ && ::fsync(::fileno(file_)) != 0) fail();
   std::FILE* f = file_;

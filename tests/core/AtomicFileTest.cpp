@@ -121,15 +121,25 @@ TEST(AtomicFile, AbandonedWritingLeavesTheOldFileAndReplacingKeepsItsMode) {
   EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
 }
 
-TEST(AtomicFile, ADeviceIsWrittenInPlaceNotReplaced) {
+// A pipe (like a device) cannot be replaced by a regular file: it is written in place.
+TEST(AtomicFile, APipeIsWrittenInPlaceNotReplaced) {
+  TempFolder folder;
+  const std::string name = folder.file("pipe");
+  ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+  const std::string bytes(100000, 'x');
+  std::string received;
+  std::thread reader([&] { received = folder.read("pipe"); });
   {
-    AtomicFile f("/dev/null");
-    f.stream() << std::string(100000, 'x');
+    AtomicFile f(name);
+    f.stream() << bytes;
     f.commit();
   }
+  reader.join();
+  EXPECT_EQ(received, bytes);
   struct stat st;
-  ASSERT_EQ(::stat("/dev/null", &st), 0);
-  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  ASSERT_EQ(::stat(name.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"pipe"});
 }
 
 TEST(AtomicFile, AFileThatCannotBeStartedIsAnErrorNamingIt) {
