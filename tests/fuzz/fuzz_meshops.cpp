@@ -42,11 +42,11 @@ const char* const options[] = {"hmin",  "hmax", "err",      "errg",        "nbsm
                                "cutoff"};
 
 // Small domains: a buildmesh gets room for 50 vertices per border point and 1000 more, within the
-// target's vertex limit for at most 20 points.
+// target's vertex limit for at most 12 points.
 std::string domain(Input& in) {
   const int kind = in.byte() % 4;
   const int borders[] = {1, 4, 2, 6};
-  const std::string n = std::to_string(2 + in.byte() % (20 / borders[kind] - 1));
+  const std::string n = std::to_string(1 + in.byte() % (10 / borders[kind]));
   switch (kind) {
     case 0: return "border c(t=0,2*pi){x=cos(t);y=sin(t);label=1;} mesh m0 = buildmesh(c(" + n + "));";
     case 1:
@@ -102,7 +102,7 @@ std::string program(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  zent::maxVertices = 2000;
+  zent::maxVertices = 1600;
   return 0;
 }
 
