@@ -127,8 +127,9 @@ void finishCurrent() {
   try {
     const std::string content = page.svg ? svgPage(page) : postScriptPage(page);
     std::fwrite(content.data(), 1, content.size(), page.file);
-  } catch (const std::bad_alloc&) {
-    // Closing runs from destructors too: a picture too large for memory leaves the file empty.
+  } catch (...) {
+    // Closing runs from destructors and C callers too: a picture too large for memory (bad_alloc, or a
+    // text longer than a string can hold) leaves the file empty.
     std::fprintf(stderr, " Not enough memory to draw the picture\n");
   }
   std::fclose(page.file);
