@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 
 #include "fem/Grid.h"
 
@@ -64,6 +65,22 @@ void copy3(double to[3], const double from[3]) {
   for (int k = 0; k < 3; ++k) to[k] = from[k];
 }
 
+// Moves (triangle, lambda) through the exit side into the triangle across it; the end of the walk
+// when there is none or it does not share the side.
+std::optional<Grid::WalkEnd> crossSide(const Grid& g, const ExitPoint& exit, int& triangle, double lambda[3]) {
+  const GridTriangle& tr = g.t[triangle];
+  const GridEdge& side = *tr.e[exit.side];
+  const GridTriangle* across = side.left == &tr ? side.right : side.left;
+  if (!across) return Grid::WalkEnd::leavesDomain;
+  const int ca = cornerOf(*across, tr.v[next(exit.side)]), cb = cornerOf(*across, tr.v[next2(exit.side)]);
+  if (ca < 0 || cb < 0) return Grid::WalkEnd::inconsistent;
+  triangle = g.number(across);
+  lambda[0] = lambda[1] = lambda[2] = 0;
+  lambda[ca] = exit.out[next(exit.side)];
+  lambda[cb] = exit.out[next2(exit.side)];
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool Grid::leaveVertex(const A<double>& U, const A<double>& V, double lambda[3], int& triangle) const {
@@ -123,18 +140,10 @@ Grid::WalkEnd Grid::walkCharacteristic(const A<double>& U, const A<double>& V, d
         return WalkEnd::inside;
       }
       dt -= exit.s;
-      const GridTriangle& tr = t[triangle];
-      const GridEdge& side = *tr.e[exit.side];
-      const GridTriangle* across = side.left == &tr ? side.right : side.left;
-      if (!across) return WalkEnd::leavesDomain;
-      const int ca = cornerOf(*across, tr.v[next(exit.side)]), cb = cornerOf(*across, tr.v[next2(exit.side)]);
-      if (ca < 0 || cb < 0) return WalkEnd::inconsistent;
-      previous = triangle;
+      const int left = triangle;
+      if (const std::optional<WalkEnd> end = crossSide(*this, exit, triangle, lambda)) return *end;
+      previous = left;
       copy3(previousExit, exit.out);
-      triangle = number(across);
-      lambda[0] = lambda[1] = lambda[2] = 0;
-      lambda[ca] = exit.out[next(exit.side)];
-      lambda[cb] = exit.out[next2(exit.side)];
       crossed = true;
       const int before = steps++;
       if (dt > 1e-10 && before <= 50) break;
