@@ -135,8 +135,9 @@ void finishCurrent() {
     std::string content;
     try {
       content = page.svg ? svgPage(page) : postScriptPage(page);
-    } catch (const std::bad_alloc&) {
-      // A picture too large for memory leaves the file empty.
+    } catch (const std::exception&) {
+      // A picture too large for memory (bad_alloc, or a text longer than a string can hold) leaves the
+      // file empty.
       std::fprintf(stderr, " Not enough memory to draw the picture\n");
     }
     std::fwrite(content.data(), 1, content.size(), page.file->file());
@@ -175,6 +176,8 @@ void openPS(const char* name) {
     startPicture(name);
   } catch (const Error& e) {
     std::fprintf(stderr, "%s\n", e.ErrorMessage.Text());
+  } catch (...) {
+    std::fputs(" Not enough memory to draw the picture\n", stderr);
   }
 }
 
@@ -183,6 +186,8 @@ void closePS() {
     finishPicture();
   } catch (const Error& e) {
     std::fprintf(stderr, "%s\n", e.ErrorMessage.Text());
+  } catch (...) {
+    std::fputs(" Not enough memory to draw the picture\n", stderr);
   }
 }
 }
