@@ -92,6 +92,9 @@ void ExpectIntegrals(Session& s, const std::vector<Integral>& cases, double tole
 
 std::string Data(const char* name) { return std::string(VELMORA_TEST_DATA) + "/data/" + name; }
 
+// Points the generator adds on a side lie on it to single precision: its curves are evaluated so.
+bool on(double coordinate, double side) { return std::fabs(coordinate - side) <= 1e-7; }
+
 // The labels of every vertex, against those of the sides through it found from its position.
 void ExpectVertexLabels(const Grid& g, const std::function<std::set<int>(double, double)>& sides) {
   for (int i = 0; i < g.nv; ++i) {
@@ -180,13 +183,14 @@ TEST(BoundaryLabels, AnInteriorBorderCountsOnceWithTheNormalOnItsLeft) {
                   1e-5);
   ExpectVertexLabels(GridOf(s, "th"), [](double x, double y) {
     std::set<int> l;
-    if (y == 0) l.insert(x < 0.5 ? 1 : x > 0.5 ? 6 : 1);
-    if (y == 0 && x == 0.5) l.insert(6);
-    if (x == 1) l.insert(2);
-    if (y == 1) l.insert(x > 0.5 ? 3 : x < 0.5 ? 7 : 3);
-    if (y == 1 && x == 0.5) l.insert(7);
-    if (x == 0) l.insert(4);
-    if (x == 0.5) l.insert(5);
+    const bool left = x < 0.5 || on(x, 0.5), right = x > 0.5 || on(x, 0.5);
+    if (on(y, 0) && left) l.insert(1);
+    if (on(y, 0) && right) l.insert(6);
+    if (on(x, 1)) l.insert(2);
+    if (on(y, 1) && right) l.insert(3);
+    if (on(y, 1) && left) l.insert(7);
+    if (on(x, 0)) l.insert(4);
+    if (on(x, 0.5)) l.insert(5);
     return l;
   });
   // The interior border changes nothing in the problem, with or without a Dirichlet condition on it.
