@@ -28,7 +28,7 @@ struct Iden {
 
   explicit Iden(std::string n) : name(std::move(n)) {}
 
-  // Turns the name into a number with n fresh floats (set to 0).
+  // Turns the name into a number with n fresh values (set to 0).
   void makeNumber(int n);
   // Gives a name used as a number the storage makeNumber would give, when it has none.
   double* numberStorage();
