@@ -31,6 +31,25 @@ TEST(Eval, PrecedenceAndAssociativity) {
   EXPECT_FALSE(std::signbit(eval(s, "abs(-0)")));
 }
 
+// Each would lose its last term in single precision.
+TEST(Eval, NumbersCarryDoublePrecision) {
+  const double e = std::ldexp(1.0, -30);
+  const std::pair<const char*, double> cases[] = {
+      {"2^(-30) + 1 - 1", e},
+      {"16777217 - 16777216", 1},
+      {"1000 + x - 1000", e},
+      {"f(1 + 2^(-26))", 1 + std::ldexp(1.0, -25) + std::ldexp(1.0, -52)},
+      {"g(1 + 2^(-40), 1)", std::ldexp(1.0, -40)},
+      {"max(1 + 2^(-40), 1) - 1", std::ldexp(1.0, -40)},
+      {"abs(-1 - 2^(-40)) - 1", std::ldexp(1.0, -40)},
+  };
+  Session s;
+  s.run("x = 2^(-30); f(a) = a * a; function2 g(a, b) g = a - b;");
+  for (auto [expr, want] : cases) EXPECT_EQ(eval(s, expr), want) << expr;
+  EXPECT_DOUBLE_EQ(eval(s, "exp(log(3))"), 3);
+  EXPECT_DOUBLE_EQ(eval(s, "sqrt(2)^2"), 2);
+}
+
 TEST(Eval, ComparisonsWithNaN) {
   const std::pair<const char*, double> cases[] = {
       {"n < 1", 0},  {"n <= n", 0}, {"n > 1", 0},  {"n >= 1", 0},  {"n == n", 0},

@@ -70,6 +70,18 @@ TEST_F(MeshStatements, BorderCallPointCounts) {
   }
 }
 
+// Border points reach the generator with all their digits: 1000 + t/2^20 is no float.
+TEST_F(MeshStatements, BorderPointsKeepDoublePrecision) {
+  s.run("border p(t=0,4){x=1000+t/2^20;y=t*t/3;}");
+  collect("number z = p(5);");
+  const Frontiere& f = frontiere();
+  ASSERT_EQ(f.nbp(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(f.x[i], 1000 + std::ldexp(i, -20)) << i;
+    EXPECT_DOUBLE_EQ(f.y[i], i * i / 3.0) << i;
+  }
+}
+
 TEST_F(MeshStatements, BordersShareTheirCommonPointsAndLabelSegmentsAtTheirMiddle) {
   // The lower border labels its segments by the side of t = 0.5 their midpoint falls on.
   s.run("border low(t=0,1){x=t;y=0;label=1+(t>0.5);} border up(t=0,pi){x=(1+cos(t))/2;y=sin(t)/2;label=3;}");
