@@ -42,7 +42,7 @@ struct DiscMesh {
     d.lastEdge = last.data();
     G.reset(ConstGeometry(d));
     for (int i = 0; i < G->nbv; ++i) G->vertices[i].m = Metric::Isotropic(h);
-    th = Triangles::Generate(*G, int32_t(2 * n) + 1000);
+    th = Triangles::Generate(*G);
     th->MakeQuadTree();
   }
 };

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -21,13 +22,19 @@
 
 namespace {
 
-void run(const std::string& program) {
-  std::vector<char> text(program.begin(), program.end());
+// The status of running program; the error message, if any, is left in text.
+int tryRun(const std::string& program, std::vector<char>& text) {
+  text.assign(program.begin(), program.end());
   text.resize(text.size() + 256, ' ');
   text.push_back('\0');
   int status = 0;
   velmora_code_(text.data(), &status);
-  if (status != 0) {
+  return status;
+}
+
+void run(const std::string& program) {
+  std::vector<char> text;
+  if (tryRun(program, text) != 0) {
     std::fprintf(stderr, "%s\n", text.data());
     std::abort();
   }
@@ -87,6 +94,51 @@ void BM_Mesh_BuildmeshDisc(benchmark::State& state) {
   state.counters["vertices_per_s"] = benchmark::Counter(double(g.nv), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+const char* const kSquare =
+    "border b(t=0,1){x=t;y=0;}; border r(t=0,1){x=1;y=t;}; border u(t=1,0){x=t;y=1;}; border l(t=1,0){x=0;y=t;}";
+
+std::string buildSquare(int n) {
+  const std::string k = std::to_string(n);
+  return "mesh th = buildmesh(b(" + k + ")+r(" + k + ")+u(" + k + ")+l(" + k + "));";
+}
+
+// Smallest angle of the grid's triangles, in degrees.
+double minAngle(const Grid& g) {
+  double least = 180;
+  for (int k = 0; k < g.nt; ++k) {
+    const GridTriangle& t = g.t[k];
+    for (int i = 0; i < 3; ++i) {
+      const GridVertex &a = *t.v[i], &b = *t.v[(i + 1) % 3], &c = *t.v[(i + 2) % 3];
+      const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
+      least = std::min(least, std::atan2(std::abs(ux * vy - uy * vx), ux * vx + uy * vy) * 180 / M_PI);
+    }
+  }
+  return least;
+}
+
+// buildmesh of the unit square with n points per side, through the language.
+void BM_Mesh_BuildmeshSquare(benchmark::State& state) {
+  const int n = int(state.range(0));
+  {
+    Silence quiet;
+    engine::discardAnalyser();
+    run(kSquare);
+  }
+  for (auto _ : state) {
+    Silence quiet;
+    std::vector<char> text;
+    if (tryRun(buildSquare(n), text) != 0) {
+      state.SkipWithError(text.data());  // a limit of the finite-element side, reported as such
+      return;
+    }
+  }
+  const Grid& g = discGrid();
+  state.counters["points_per_side"] = n;
+  state.counters["vertices"] = g.nv;
+  state.counters["vertices_per_s"] = benchmark::Counter(double(g.nv), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["min_angle_deg"] = minAngle(g);
+}
+
 // The generator's own numbering against the renumbered one (lower half of the profile).
 void BM_Mesh_RenumberDisc(benchmark::State& state) {
   const int n = int(state.range(0));
@@ -94,7 +146,7 @@ void BM_Mesh_RenumberDisc(benchmark::State& state) {
   std::unique_ptr<zent::Triangles> generated;
   {
     Silence quiet;
-    generated = zent::Triangles::Generate(*discGrid().Gh, 50 * n + 1000);
+    generated = zent::Triangles::Generate(*discGrid().Gh);
   }
   double before = 0, after = 0;
   int nv = 0;
@@ -150,6 +202,7 @@ void BM_Mesh_BoundaryIntegralDisc(benchmark::State& state) {
   state.counters["edges"] = discGrid().ne;
 }
 
+BENCHMARK(BM_Mesh_BuildmeshSquare)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_BuildmeshDisc)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_RenumberDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_PrepareDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -1,12 +1,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "PeakMemory.h"
 #include "mesh/ConstGeometry.h"
 #include "mesh/MeshGeom.h"
+#include "runtime/meshbuild.h"
 
 using namespace zent;
 
@@ -66,31 +67,36 @@ double UnitShare(const Triangles& th) {
   return all ? double(unit) / double(all) : 0;
 }
 
-// Meshes the area between rings at the size giving about n vertices (area / (sqrt3/2 h^2)).
+// Meshes the area between rings as buildmesh does, at the size h whose unit mesh has about n
+// vertices: T = A / (sqrt3/4 h^2) triangles and Euler's T = 2V - B - 2 with B = P/h give
+// V = A / (sqrt3/2 h^2) + P / (2h) + 1, a quadratic in 1/h.
 void MeshRings(benchmark::State& state, double inner) {
   const double n = double(state.range(0));
-  const double area = M_PI * (1 - inner * inner);
-  const double h = std::sqrt(area / (std::sqrt(3.0) / 2 * n));
+  const double area = M_PI * (1 - inner * inner), perimeter = 2 * M_PI * (1 + inner);
+  const double a = 2 * area / std::sqrt(3.0), b = perimeter / 2;
+  const double h = 2 * a / (-b + std::sqrt(b * b + 4 * a * (n - 1)));
   std::vector<std::pair<double, int>> rings{{1.0, int(std::lround(2 * M_PI / h))}};
   if (inner > 0) rings.emplace_back(-inner, int(std::lround(2 * M_PI * inner / h)));
   const Rings border(rings);
-  int64_t vertices = 0;
+  int64_t vertices = 0, bytes = 0;
   double share = 0;
   for (auto _ : state) {
-    // Generation draws from rand(): reseeding makes every iteration, and every run, mesh the same
-    // points as a fresh process does, so that timings compare.
-    std::srand(1);
     std::unique_ptr<Geometry> G(ConstGeometry(border.data()));
-    std::unique_ptr<Triangles> th = Triangles::Generate(*G, int32_t(2 * n) + 1000);
+    const int64_t base = peak_memory::Current();
+    peak_memory::ResetPeak();
+    std::unique_ptr<Triangles> th = meshOfBorders(*G);
     state.PauseTiming();
+    bytes = peak_memory::Peak() - base;
     vertices = th->nbv;
     share = UnitShare(*th);
     th.reset();
     state.ResumeTiming();
   }
   state.counters["vertices"] = double(vertices);
+  state.counters["size_error_percent"] = 100 * (double(vertices) - n) / n;
   state.counters["vertices_per_second"] =
       benchmark::Counter(double(vertices) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["peak_bytes_per_vertex"] = double(bytes) / double(vertices);
   state.counters["unit_length_share"] = share;
 }
 

@@ -5,7 +5,10 @@ extern "C" {
 #include <api_scilab.h>
 #include <c_gateway_prototype.h>
 #include <addfunction.h>
+#include <configvariable_interface.h>
 }
+
+#include "link/scilink.h"
 
 #include "velmorafi.h"
 
@@ -26,9 +29,18 @@ constexpr Entry kGateway[] = {
     {L"getMatrix", &int_get_matrix},
 };
 
+// Scilab's own Ctrl-C (its console's break request) stops a running program too; the program's error
+// then stands for it, so Scilab does not also pause afterwards.
+int scilabBreak() {
+  if (!isExecutionBreak()) return 0;
+  resetExecutionBreak();
+  return 1;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int velmora_c(wchar_t* name) {
+  vl_set_interrupt_poll_(&scilabBreak);
   for (const Entry& e : kGateway)
     if (name && std::wcscmp(name, e.name) == 0) addCStackFunction(e.name, e.fn, L"velmora_c");
   return 0;

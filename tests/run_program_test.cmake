@@ -29,7 +29,12 @@ if(NOT status STREQUAL want_status)
 endif()
 if(EXISTS ${dir}/${name}.out)
   file(READ ${dir}/${name}.out want)
-  if(NOT out STREQUAL want)
+  # Numbers that depend on the mesh and the solver's ordering (pivots, say) stand as @NUMBER@, known
+  # leading digits followed by @DIGITS@; everything else must match exactly.
+  string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" pattern "${want}")
+  string(REPLACE "@NUMBER@" "[-+0-9.e]+" pattern "${pattern}")
+  string(REPLACE "@DIGITS@" "[0-9]*" pattern "${pattern}")
+  if(NOT out MATCHES "^${pattern}$")
     file(WRITE ${WORK}/actual.out "${out}")
     message(FATAL_ERROR "standard output differs from ${name}.out (actual in ${WORK}/actual.out)\n${out}")
   endif()

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fem/Grid.h"
+#include "runtime/interrupt.h"
 
 template <int N>
 void assembleElements(SystemMatrix<N>& m, const Grid& g, const SolveWork& w) {
@@ -11,6 +12,7 @@ void assembleElements(SystemMatrix<N>& m, const Grid& g, const SolveWork& w) {
   using Mat = typename E::Mat;
   std::fill(m.values.begin(), m.values.end(), Mat{});
   for (int k = 0; k < g.nt; ++k) {
+    engine::checkInterrupt();
     const GridTriangle& t = g.t[k];
     const double area = t.area;
     const Mat mass = E::block(w.cmass.cc, k), lap = E::block(w.clap.cc, k), dx = E::block(w.cdx.cc, k),

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fem/PivotRules.h"
+#include "runtime/interrupt.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ double factorise(MatProfile<T>& m) {
   RowFactoriser<T> rows(m);
   double smallest = 1e9;
   for (int i = 0; i < m.size; ++i) {
+    engine::checkInterrupt();
     const T& d = rows.lower(i);
     if (m.jhigh.cc[i] > i) {
       smallest = std::min(smallest, Rules::size(d));

@@ -1,5 +1,7 @@
 #include "fem/LinearSystem.h"
 
+#include "runtime/interrupt.h"
+
 bool isSymmetric(const SparseMatrix<double>& a) {
   const SparsePattern& p = a.pattern;
   for (int i = 0; i < p.n; ++i)
@@ -30,6 +32,7 @@ LinearSystem::LinearSystem(SparseMatrix<double> a, int block, std::vector<char> 
         e.values[k] = 0;
       }
     }
+  engine::checkInterrupt();
   solver_->analyse(e, isSymmetric(e));
   solver_->factorise(e);
 }

@@ -16,6 +16,9 @@ extern int captureMatrix;
 extern std::unique_ptr<CapturedMatrix> capturedMatrix;
 // Set by every entry point that compiles or builds: no screen drawing, plots are captured.
 extern int hostMode;
+// The host's own interrupt request (its Ctrl-C), asked with every interrupt check; nonzero stops the
+// running program. Null when the host has none.
+extern int (*interruptPoll)();
 
 // The Analyser, now reading input; created when there is none, ErrorMemory(memoryMessage) when it
 // cannot be.

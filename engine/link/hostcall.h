@@ -4,6 +4,7 @@
 #include "lang/analyser.h"
 #include "lang/clerror.h"
 #include "link/engine_state.h"
+#include "link/sigint_catcher.h"
 
 // Room of the message buffer the host passes to the entry points other than velmora_code_.
 constexpr int kHostMessageRoom = 4096;
@@ -12,6 +13,7 @@ constexpr int kHostMessageRoom = 4096;
 // status, and the Analyser is discarded with all its definitions.
 template <class Body>
 void hostCall(char* msg, int* status, Body&& body) {
+  const engine::SigintCatcher sigint;
   try {
     try {
       body();

@@ -11,6 +11,7 @@
 #include "lang/clerror.h"
 #include "lang/errorlocation.h"
 #include "link/engine_state.h"
+#include "link/sigint_catcher.h"
 #include "runtime/instr.h"
 
 extern "C" {
@@ -24,6 +25,7 @@ void velmora_run_(const char* text, const int* length, const int* flag, char* me
   CharSource input(program);
   *status = 0;
   engine::hostMode = 1;
+  const engine::SigintCatcher sigint;
   try {
     try {
       Analyser& a = engine::useAnalyser(&input, "(Scilink.h : velmoracode)");
@@ -68,4 +70,6 @@ void delete_scilabana_(int* status) {
 }
 
 void delete_ptr_(void* block) { std::free(block); }
+
+void vl_set_interrupt_poll_(int (*poll)()) { engine::interruptPoll = poll; }
 }

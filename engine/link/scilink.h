@@ -16,4 +16,8 @@ void vl_problem_(char* text, int* flag, int* status);
 void delete_scilabana_(int* status);
 // Releases a block the engine handed to the host; such blocks are allocated with std::malloc.
 void delete_ptr_(void* block);
+// Sets the host's interrupt poll (null: none): asked at every statement, loop iteration and step of the
+// long loops, a nonzero answer stops the program with the execution error "Interrupted". SIGINT does
+// the same while the engine runs, whatever the poll.
+void vl_set_interrupt_poll_(int (*poll)());
 }

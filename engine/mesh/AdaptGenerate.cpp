@@ -57,18 +57,18 @@ std::unique_ptr<Triangles> Triangles::GenerateFrom(Triangles& bth, int32_t nbvx)
   auto th = std::make_unique<Triangles>(0, bth.Gh);
   th->BTh = &bth;
   ++bth.NbRef;
-  th->PreInit(nbvx);
+  th->PreInit(0);
+  th->userLimit = nbvx;
   currentMesh = th.get();
   Geometry& G = *th->Gh;
   bth.SetVertexFieldOn();
   bth.MakeQuadTree();
+  const double expected = ExpectedVertices(bth);
+  th->RefuseIfTooLarge(expected);
 
   int32_t corners = 0;
   for (int32_t i = 0; i < G.nbv; ++i) corners += G.vertices[i].EndsCurve();
-  if (corners >= nbvx) {
-    std::cerr << " Too much vertices on geometry " << corners << " >= " << nbvx << std::endl;
-    raiseMeshFatal(1);
-  }
+  th->ReserveVertices(corners);
   th->NbVerticesOnGeomVertex = corners;
   th->VerticesOnGeomVertex = new GeomAnchor[corners];
   th->VertexOnBThVertex = new VertexOnBThVertexEntry[corners];
@@ -180,10 +180,7 @@ std::unique_ptr<Triangles> Triangles::GenerateFrom(Triangles& bth, int32_t nbvx)
         AssertFail(made != planned, "i==NbCreatePointOnCurve", __FILE__, __LINE__);
       }
     if (pass == 0) {
-      if (int64_t(nbvx) < int64_t(th->nbv) + onEdgeCount) {
-        std::cerr << " Too much vertices on geometry " << th->nbv + onEdgeCount << " >= " << nbvx << std::endl;
-        raiseMeshFatal(3);
-      }
+      th->ReserveVertices(int64_t(th->nbv) + onEdgeCount);
       th->edges = new Edge[edgeCount];
       th->VerticesOnGeomEdge = new GeomAnchor[std::max(onEdgeCount, 1)];
       th->VertexOnBThEdge = new VertexOnBThEdgeEntry[std::max(onEdgeCount, 1)];
@@ -193,6 +190,7 @@ std::unique_ptr<Triangles> Triangles::GenerateFrom(Triangles& bth, int32_t nbvx)
   th->InsertVertices();
   th->ForceBoundary();
   th->DetectSubDomains(0);
+  th->ReserveVertices(std::min<int64_t>(th->VertexLimit(), int64_t(expected * 1.02)));
   bth.ReMakeTriangleContainingTheVertex();
   th->NewPoints(bth);
   currentMesh = nullptr;

@@ -45,7 +45,7 @@ std::unique_ptr<Triangles> AdaptMesh(Triangles& bth, const double* sol, int32_t 
   bth.SmoothMetric(o.ratio);
   bth.MaxSubDivision(o.maxsubdiv);
   bth.BoundAnisotropy(o.anisomax);
-  std::unique_ptr<Triangles> th = Triangles::GenerateFrom(bth, o.nbvx);
+  std::unique_ptr<Triangles> th = Triangles::GenerateFrom(bth, o.nbvxGiven ? o.nbvx : 0);
   if (o.splitpbedge) th->SplitInternalEdgeWithBorderVertices();
   if (verbosity > 2) th->ShowHistogram();
   if (o.nbsmooth) {

@@ -15,6 +15,8 @@ struct AdaptOptions {
   double err = 0.01;
   double errg = std::numeric_limits<double>::quiet_NaN();
   int32_t nbvx = 9000;
+  // Only an nbvx the user gave bounds the new mesh; otherwise the generator grows to its own limit.
+  bool nbvxGiven = false;
   int nbsmooth = 3;
   int nbjacoby = 1;
   double ratio = 1.8;

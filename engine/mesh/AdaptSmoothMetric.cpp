@@ -5,6 +5,7 @@
 #include "lang/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/TurnAroundVertex.h"
+#include "runtime/interrupt.h"
 
 namespace zent {
 
@@ -22,6 +23,7 @@ void Triangles::SmoothMetric(double raisonmax) {
   int iteration = 0;
   while (iteration < 100 && !list.empty()) {
     ++iteration;
+    engine::checkInterrupt();
     next.clear();
     for (const int32_t i : list) {
       Vertex& b = vertices[i];

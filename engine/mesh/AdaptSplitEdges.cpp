@@ -12,25 +12,29 @@ int32_t Triangles::SplitInternalEdgeWithBorderVertices() {
   SetVertexFieldOn();
   auto onGeometry = [](const Vertex* v) { return v->tIndex == 8 && v->on; };
   const int32_t nbvold = nbv;
-  int32_t count = 0;
-  for (int32_t i = 0; i < nbt; ++i) {
-    const Triangle& t = triangles[i];
-    if (!t.link) continue;
-    for (int j = 0; j < 3; ++j) {
-      const Triangle* u = t.adj[j];
-      if ((t.side[j] & (LockedSide | HiddenSide)) || !u || !u->link || Number(u) <= i) continue;
-      const Vertex* a = t.v[VerticesOfTriangularEdge[j][0]];
-      const Vertex* b = t.v[VerticesOfTriangularEdge[j][1]];
-      if (!onGeometry(a) || !onGeometry(b)) continue;
-      ++count;
-      if (verbosity > 7) std::cout << " Internal edge with two vertices on boundary" << i << " " << j << " by " << std::endl;
-      if (nbv >= nbvx) continue;
-      Vertex& v = vertices[nbv++];
-      v = Vertex();
-      v.r = (a->r + b->r) * 0.5;
-      v.m = Interpolate(0.5, a->m, 0.5, b->m);
+  auto eachSide = [&](auto&& visit) {
+    for (int32_t i = 0; i < nbt; ++i) {
+      const Triangle& t = triangles[i];
+      if (!t.link) continue;
+      for (int j = 0; j < 3; ++j) {
+        const Triangle* u = t.adj[j];
+        if ((t.side[j] & (LockedSide | HiddenSide)) || !u || !u->link || Number(u) <= i) continue;
+        const Vertex* a = t.v[VerticesOfTriangularEdge[j][0]];
+        const Vertex* b = t.v[VerticesOfTriangularEdge[j][1]];
+        if (onGeometry(a) && onGeometry(b)) visit(*a, *b, i, j);
+      }
     }
-  }
+  };
+  int32_t count = 0;
+  eachSide([&](const Vertex&, const Vertex&, int32_t, int) { ++count; });
+  ReserveVertices(int64_t(nbv) + count);
+  eachSide([&](const Vertex& a, const Vertex& b, int32_t i, int j) {
+    if (verbosity > 7) std::cout << " Internal edge with two vertices on boundary" << i << " " << j << " by " << std::endl;
+    Vertex& v = vertices[nbv++];
+    v = Vertex();
+    v.r = (a.r + b.r) * 0.5;
+    v.m = Interpolate(0.5, a.m, 0.5, b.m);
+  });
   ReMakeTriangleContainingTheVertex();
   MakeQuadTree();
   int32_t swaps = 0;
@@ -54,9 +58,6 @@ int32_t Triangles::SplitInternalEdgeWithBorderVertices() {
   if (verbosity > 3)
     std::cout << "    Nb Of New Point " << nbv << " Nb swap = " << swaps << " to  split internal edges with border vertices"
               << std::endl;
-  if (nbv - nbvold < count)
-    std::cout << " Warning not enough vertices  to split all internal edges " << "    we lost " << count - (nbv - nbvold)
-              << " Edges Sorry " << std::endl;
   if (verbosity > 2) std::cout << "SplitInternalEdgeWithBorderVertices: Number of splited edge " << count << std::endl;
   return count;
 }

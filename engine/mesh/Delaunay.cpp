@@ -1,13 +1,14 @@
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <iostream>
 
 #include "lang/clerror.h"
 #include "mesh/Mesh2.h"
+#include "mesh/InsertionOrder.h"
 #include "mesh/MeshCheck.h"
 #include "mesh/QuadTree.h"
+#include "runtime/interrupt.h"
 
 namespace zent {
 
@@ -22,16 +23,29 @@ inline Icoor2 SubDet(const Triangle& t, int k, const I2& p) {
 
 inline Icoor2 Abs(Icoor2 a) { return a < 0 ? -a : a; }
 
-// Empty-circle rule with cotangents; the products reach 2^98, hence 128 bits.
+bool Before(const I2& a, const I2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+
+// Empty-circle rule with cotangents; the products reach 2^98, hence 128 bits. Four points on one
+// circle are decided as if the first of them (by x, then y) were lifted a little above the others:
+// the diagonal avoiding it is kept, so that the triangulation of such points never depends on the
+// order they came in.
 bool IsotropicSwap(const I2& sa, const I2& sb, const I2& s1, const I2& s2, Icoor2 det2, Icoor2 det2n) {
   using I128 = __int128;
-  return I128(dot(sa, sb, s2)) * det2n > I128(dot(s1, sb, s2)) * det2;
+  const I128 l = I128(dot(sa, sb, s2)) * det2n, r = I128(dot(s1, sb, s2)) * det2;
+  if (l != r) return l > r;
+  const I2& a = Before(sa, sb) ? sa : sb;
+  const I2& b = Before(s1, s2) ? s1 : s2;
+  return Before(a, b);
 }
+
+bool IsIsotropic(const Metric& m) { return m.a21 == 0 && m.a11 == m.a22; }
 
 R2 AsR2(const I2& p) { return {double(p.x), double(p.y)}; }
 
 // Same question in the metrics of s1 and s2; falls back to the isotropic rule when degenerate.
 bool AnisotropicSwap(const Vertex& va, const Vertex& vb, const Vertex& v1, const Vertex& v2, Icoor2 det2, Icoor2 det2n) {
+  // Isotropic metrics of any sizes all ask the Euclidean question: answer it exactly.
+  if (IsIsotropic(v1.m) && IsIsotropic(v2.m)) return IsotropicSwap(va.i, vb.i, v1.i, v2.i, det2, det2n);
   const R2 A = AsR2(va.i), B = AsR2(vb.i), P1 = AsR2(v1.i), P2 = AsR2(v2.i);
   const R2 AB = B - A, A1 = P1 - A, D = P1 - B, MAB = (A + B) * 0.5;
   double sum = 0;
@@ -57,19 +71,6 @@ void Attach(Triangle& t, int a, Triangle* n, int b, int16_t flags) {
 }
 
 }  // namespace
-
-int64_t PrimeStep(int64_t n) {
-  static constexpr int64_t primes[] = {567890359, 567890431, 567890437, 567890461, 567890471,
-                                       567890483, 567890489, 567890497, 567890507, 567890591,
-                                       567890599, 567890621, 567890629};
-  int64_t best = 567890431, bestScore = 0;
-  for (int64_t p : primes) {
-    const int64_t r = p % n;
-    const int64_t score = std::min({r, n - r, std::abs(n - 2 * r), std::abs(n - 3 * r)});
-    if (score > bestScore) best = p, bestScore = score;
-  }
-  return best;
-}
 
 Triangle* Triangles::FindTriangleContaining(const I2& p, Icoor2 dete[3], Triangle* tstart) const {
   Triangle* t = tstart;
@@ -107,7 +108,8 @@ Triangle* Triangles::FindTriangleContaining(const I2& p, Icoor2 dete[3], Triangl
   Icoor2 detop = 0;
   steps = 0;
   for (;;) {
-    meshCheck(steps++ < 2000, MeshCheck::WalkLength, "kkkk++ < 2000");
+    // A walk crosses each triangle about once; far longer means it cycles.
+    meshCheck(steps++ < 2000 + 2 * nbt, MeshCheck::WalkLength, "kkkk++ < 2000");
     const Icoor2 d = Icoor2(t->det);
     if (d < 0) {  // stepped out of the convex hull: p faces the finite side
       const int k = t->NullCorner();
@@ -131,7 +133,7 @@ Triangle* Triangles::FindTriangleContaining(const I2& p, Icoor2 dete[3], Triangl
     if (k == 0) return t;
     meshCheck(k < 3, MeshCheck::WalkSides, "k < 3");
     // A fair coin between two exits keeps the walk from cycling.
-    if (k == 2 && std::rand() < RAND_MAX / 2) std::swap(ii[0], ii[1]);
+    if (k == 2 && random.Coin()) std::swap(ii[0], ii[1]);
     int j = ii[0];
     Triangle* tt = t->adj[j];
     meshCheck(tt != nullptr, MeshCheck::WalkRim, "t->adj[j]");
@@ -341,12 +343,8 @@ void Triangles::InsertVertices() {
     raiseMeshFatal(998);
   }
   SetInCoor();
-  const int64_t step = PrimeStep(nbv);
-  int64_t k0 = std::rand() % nbv;
-  for (int32_t i = 0; i < nbv; ++i) {
-    k0 = (k0 + step) % nbv;
-    ordre[i] = vertices + k0;
-  }
+  for (int32_t i = 0; i < nbv; ++i) ordre[i] = vertices + i;
+  InsertionOrder(ordre, nbv, random);
   if (ordre[0]->i == ordre[1]->i) {  // two coincident starting vertices: no line through them
     std::fprintf(stderr, " bug  2\n Bug double points in \n s0 = %d s1 = %d\n", Number(ordre[0]), Number(ordre[1]));
     raiseMeshFatal(5);
@@ -361,19 +359,19 @@ void Triangles::InsertVertices() {
     std::swap(ordre[2], ordre[k]);
   }
   StartWithTwoOutsideTriangles(*ordre[0], *ordre[1]);
-  if (!quadtree) quadtree = new QuadTree(this, 0);
-  quadtree->AddVertex(*ordre[0]);
-  quadtree->AddVertex(*ordre[1]);
   const std::clock_t c1 = std::clock();
   int64_t nbswap = 0;
   for (int32_t i = 2; i < nbv; ++i) {
+    engine::checkInterrupt();
     Vertex& s = *ordre[i];
     Icoor2 dete[3];
-    Triangle* tc = FindTriangleContaining(s.i, dete);
-    quadtree->AddVertex(s);
+    // Consecutive vertices are close: the walk starts at the previous one.
+    Triangle* tc = FindTriangleContaining(s.i, dete, ordre[i - 1]->t);
     SplitTriangleAt(s, *tc, dete);
     nbswap += OptimAroundVertex(s, 0);
   }
+  if (!quadtree) quadtree = new QuadTree(this, 0);
+  for (int32_t i = 0; i < nbv; ++i) quadtree->AddVertex(*ordre[i]);
   const std::clock_t c2 = std::clock();
   if (verbosity > 3)
     std::printf("    NbSwap of insertion %lld NbSwap/Nbv %g NbUnSwap %d Nb UnSwap/Nbv %g\n",

@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 
 #include "lang/clerror.h"
@@ -21,6 +20,7 @@ struct ForcingWalk {
   Vertex* pvb;
   SideRef crossed;
   Icoor2 dets1, detsa, detsb;
+  RandomSource& random;
   int32_t swaps = 0;
 
   // One step: 0 stops the walk, otherwise it goes on.
@@ -48,7 +48,7 @@ int ForcingWalk::Step() {
   if (ndet1 > 0 && ndet2 > 0) {
     // A new diagonal that leaves the line on one side removes a crossing; otherwise a coin keeps
     // the walk from cycling.
-    if ((dets1 <= 0 && dets2 <= 0) || dets2 >= 0 || std::rand() <= RAND_MAX / 2) {
+    if ((dets1 <= 0 && dets2 <= 0) || dets2 >= 0 || random.Coin()) {
       SwapSides(t, a1, t2, a2, s1, s2, ndet1, ndet2);
       ++swaps;
       swapped = true;
@@ -112,7 +112,7 @@ int32_t Triangles::ForceOneEdge(Vertex& a, Vertex& b, SideRef& e) {
     if (p && q) {
       const Icoor2 det1 = det(p->i, a.i, b.i), det2 = det(q->i, a.i, b.i);
       if (det1 < 0 && det2 > 0) {
-        ForcingWalk walk{&a, &b, SideRef(turn.t, turn.iv), 0, det1, det2};
+        ForcingWalk walk{&a, &b, SideRef(turn.t, turn.iv), 0, det1, det2, random};
         for (int32_t tries = 0; walk.Step() != 0;) {
           if (++tries > MaxForcingSteps) {
             std::cerr << " Loop in forcing Egde AB" << "\n vertex A " << a << "\n vertex B " << b

@@ -79,10 +79,7 @@ void Triangles::DiscretiseBoundary() {
   Geometry& G = *Gh;
   int32_t corners = 0;
   for (int32_t i = 0; i < G.nbv; ++i) corners += G.vertices[i].EndsCurve();
-  if (corners >= nbvx) {
-    std::cerr << " Too much vertices on geometry " << corners << " >= " << nbvx << std::endl;
-    raiseMeshFatal(1);
-  }
+  ReserveVertices(corners);
   meshCheck(!edges, MeshCheck::BoundaryEdges, "! edges");
   NbVerticesOnGeomVertex = corners;
   VerticesOnGeomVertex = new GeomAnchor[corners];
@@ -105,6 +102,7 @@ void Triangles::DiscretiseBoundary() {
   }
 
   int32_t edgeCount = 0, onEdgeCount = 0;
+  double boundary = 0;  // vertices planned on the curves
   for (int pass = 0; pass < 2; ++pass) {
     for (int32_t k = 0; k < G.nbe; ++k) G.edges[k].flag &= ~MarkCurve;
     nbe = 0;
@@ -119,8 +117,9 @@ void Triangles::DiscretiseBoundary() {
           L += EdgeMeasure(g, from).total();
         });
         const double segments = std::max(1.0, std::floor(L + 0.5));
-        const int32_t room = nbvx - nbv - (pass == 0 ? onEdgeCount : 0);
-        meshCheck(segments - 1 < room, MeshCheck::BoundaryCapacity, "nbvend < nbvx");
+        if (pass == 0) boundary += segments - 1;
+        // Counts beyond the limit are refused once the whole boundary is measured.
+        if (pass == 0 && boundary + corners > VertexLimit()) continue;
         const int32_t nbSeg = int32_t(segments), planned = nbSeg - 1;
         if (pass == 0) {
           edgeCount += nbSeg;
@@ -171,6 +170,7 @@ void Triangles::DiscretiseBoundary() {
         newEdge(end->to, *last);
       }
     if (pass == 0) {
+      ReserveVertices(int64_t(std::min(boundary + corners, 1e18)));
       edges = new Edge[edgeCount];
       VerticesOnGeomEdge = new GeomAnchor[onEdgeCount > 0 ? onEdgeCount : 0];
     }
@@ -181,12 +181,17 @@ void Triangles::DiscretiseBoundary() {
 }
 
 std::unique_ptr<Triangles> Triangles::Generate(Geometry& g, int32_t nbvx) {
-  auto th = std::make_unique<Triangles>(nbvx, &g);
+  auto th = std::make_unique<Triangles>(0, &g);
+  th->userLimit = nbvx;
   currentMesh = th.get();
   th->DiscretiseBoundary();
   th->InsertVertices();
   th->ForceBoundary();
   th->DetectSubDomains(0);
+  // The interior metric interpolates the boundary's: the boundary mesh tells the final size.
+  const double expected = ExpectedVertices(*th);
+  th->RefuseIfTooLarge(expected);
+  th->ReserveVertices(std::min<int64_t>(th->VertexLimit(), int64_t(expected * 1.02)));
   th->NewPoints(*th);
   currentMesh = nullptr;
   return th;

@@ -60,13 +60,18 @@ double ListofIntersectionTriangles::Length() {
   return s;
 }
 
-int32_t ListofIntersectionTriangles::NewPoints(Vertex* vertices, int32_t& nbv, int32_t nbvx) {
+int32_t ListofIntersectionTriangles::PointCount() const {
+  if (!(length >= 1.5) || Size < 2) return 0;
+  return int32_t(std::min(std::floor(length + 0.5), double(INT32_MAX))) - 1;
+}
+
+int32_t ListofIntersectionTriangles::NewPoints(Vertex* vertices, int32_t& nbv) {
   const double s = length;
-  if (!(s >= 1.5) || Size < 2) return 0;
-  const int64_t n = int64_t(std::min(std::floor(s + 0.5), double(INT32_MAX)));
+  const int64_t n = int64_t(PointCount()) + 1;
+  if (n < 2) return 0;
   const double step = s / double(n);
   int32_t i = 0, made = 0;
-  for (int64_t k = 1; k < n && nbv < nbvx; ++k) {
+  for (int64_t k = 1; k < n; ++k) {
     const double target = double(k) * step;
     while (i + 2 < Size && items[i + 1].s <= target) ++i;
     const IntersectionItem &p = items[i], &q = items[i + 1];
@@ -129,7 +134,11 @@ void ListofIntersectionTriangles::SplitEdge(const Triangles& Bh, const R2& A, co
   Init();
   const I2 a = Bh.toI2(A), b = Bh.toI2(B);
   Icoor2 dete[3];
-  Triangle* t = Bh.FindTriangleContaining(a, dete);
+  // A start that is no triangle of Bh now (another mesh, or an array that moved) is not used.
+  const bool nearOk = nearMesh == &Bh && near >= Bh.triangles && near < Bh.triangles + Bh.nbt;
+  Triangle* t = Bh.FindTriangleContaining(a, dete, nearOk ? near : nullptr);
+  nearMesh = &Bh;
+  near = t;
   auto endOutside = [&] {
     Icoor2 d[3];
     Triangle* tb = Bh.FindTriangleContaining(b, d);

@@ -25,6 +25,9 @@ struct ListofIntersectionTriangles {
   int32_t Size = 0;
   double length = 0;
   IntersectionItem* items;
+  // Where the last split began, in mesh `nearMesh`: consecutive splits are close.
+  const Triangles* nearMesh = nullptr;
+  Triangle* near = nullptr;
 
   explicit ListofIntersectionTriangles(int32_t capacity);
   ListofIntersectionTriangles(const ListofIntersectionTriangles&) = delete;
@@ -41,9 +44,11 @@ struct ListofIntersectionTriangles {
   void SplitEdge(const Triangles& Bh, const R2& A, const R2& B);
   // Metric length from the first item to every item; the total.
   double Length();
-  // Vertices at equal metric spacing along the measured list, appended at vertices[nbv] while
-  // nbv < nbvx; the number made.
-  int32_t NewPoints(Vertex* vertices, int32_t& nbv, int32_t nbvx);
+  // Number of vertices NewPoints makes from the measured list.
+  int32_t PointCount() const;
+  // Vertices at equal metric spacing along the measured list, appended at vertices[nbv], which
+  // has room for PointCount() more; the number made.
+  int32_t NewPoints(Vertex* vertices, int32_t& nbv);
 };
 
 }  // namespace zent

@@ -12,25 +12,17 @@
 #include "mesh/MeshCheck.h"
 #include "mesh/MeshGeom.h"
 #include "mesh/QuadTree.h"
+#include "mesh/Rebase.h"
 
 namespace zent {
 
 const Triangles* currentMesh = nullptr;
-// A larger capacity would take gigabytes and overflow the triangle count 2 * nbvx - 2.
+// A larger mesh would take gigabytes.
 int32_t maxVertices = 10000000;
 
 namespace {
 
 int builtMeshes = 0;
-
-// Re-targets a pointer into array `from` (n records) to the same index in `to`; others are kept.
-template <class T>
-T* Rebase(T* p, const T* from, int32_t n, T* to) {
-  if (!p) return nullptr;
-  const auto k = reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(from);
-  if (k % sizeof(T) == 0 && k / sizeof(T) < std::uintptr_t(n)) return to + k / sizeof(T);
-  return p;
-}
 
 // Applies the permutation renu (item j goes to renu[j]) in place by following its cycles.
 template <class T>
@@ -72,6 +64,8 @@ void Triangles::PreInit(int32_t nbvxx, const char* nm) {
                       Chaine(" > ") + Chaine(std::to_string(maxVertices).c_str()));
   onDisk = 0;
   NbRef = 0;
+  userLimit = 0;
+  random.Reseed(RandomSource::kDefaultSeed);
   nbvx = nbvxx;
   nbtx = nbvxx > 0 ? 2 * nbvxx - 2 : 0;
   nt = nbv = nbt = nbInitVertices = nbe = NbOfQuad = NbSubDomains = NbOutT = 0;

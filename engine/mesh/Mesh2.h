@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/RandomSource.h"
 #include "mesh/ListofIntersectionTriangles.h"
 #include "mesh/Metric.h"
 #include "mesh/R2.h"
@@ -22,8 +23,9 @@ class Triangles;
 // Mesh being worked on by a long operation, used to print vertex numbers in diagnostics.
 extern const Triangles* currentMesh;
 
-// The most vertices one mesh may have room for (nbvx); a host with less memory, or a fuzzer that
-// keeps each input fast, lowers it. Beyond it the mesh is refused with ErrorMemory.
+// The most vertices one mesh may have; a host with less memory, or a fuzzer that keeps each input
+// fast, lowers it. A generated mesh needing more is an execution error; a larger explicit capacity
+// (copies, files) is refused with ErrorMemory.
 extern int32_t maxVertices;
 
 // Local numbering of a triangle: side k is opposite vertex k and runs from (k+1)%3 to (k+2)%3.
@@ -43,12 +45,12 @@ struct Vertex {
   R2 r;
   Metric m;
   int32_t ref = 0;
+  int16_t tIndex = 0;  // corner of this vertex in t; 8 when the slot holds `on`
   union {  // meaning set by the phase: see tIndex
     Triangle* t = nullptr;
     GeomAnchor* on;
     Vertex* to;
   };
-  int16_t tIndex = 0;  // corner of this vertex in t; 8 when the slot holds `on`
   bool hasTriangle() const { return t && tIndex >= 0 && tIndex < 3; }
 };
 
@@ -153,15 +155,17 @@ public:
   Triangles(int32_t nv, const double* xyl, int32_t nt, const int32_t* tri);
   Triangles(const Triangles&) = delete;
   Triangles& operator=(const Triangles&) = delete;
-  // Mesh of g with edges of unit metric length and room for nbvx vertices.
-  static std::unique_ptr<Triangles> Generate(Geometry& g, int32_t nbvx);
+  // Mesh of g with edges of unit metric length; nbvx > 0 is the user's limit on its vertices, with 0
+  // only maxVertices bounds it.
+  static std::unique_ptr<Triangles> Generate(Geometry& g, int32_t nbvx = 0);
   ~Triangles();
 
   int32_t onDisk = 0;
   Geometry* Gh = nullptr;
   Triangles* BTh = nullptr;
   int32_t NbRef = 0;
-  int32_t nbvx = 0, nbtx = 0;
+  int32_t nbvx = 0, nbtx = 0;  // capacities of vertices (and ordre) and triangles
+  int32_t userLimit = 0;       // the user's nbvx while generating, 0 when none was given
   int32_t nt = 0;
   int32_t nbv = 0, nbt = 0;
   int32_t nbInitVertices = 0;
@@ -188,6 +192,8 @@ public:
   Vertex** ordre = nullptr;
   SubDomain* subdomains = nullptr;
   ListofIntersectionTriangles pointList{256};
+  // Every random choice of a generation: the same mesh whatever ran before.
+  mutable RandomSource random;
 
   int32_t Number(const Vertex* p) const { return int32_t(p - vertices); }
   int32_t Number(const Triangle* p) const { return int32_t(p - triangles); }
@@ -200,6 +206,14 @@ public:
 
   // Whole-mesh operations.
   void PreInit(int32_t nbvx, const char* name = nullptr);
+  // Room for at least `need` vertices and their triangles; arrays move and every pointer into them
+  // follows. Beyond the user's nbvx or maxVertices an execution error names the limit.
+  void ReserveVertices(int64_t need);
+  // Largest vertex count this generation may reach.
+  int32_t VertexLimit() const;
+  // The execution error for a mesh that needs `need` vertices, beyond VertexLimit(); `about` qualifies
+  // the count ("about ", "at least ").
+  [[noreturn]] void RefuseVertices(int64_t need, const char* about = "") const;
   void SetInCoor(const char* origin = nullptr);
   void ReMakeTriangleContainingTheVertex();
   void SetVertexFieldOn();
@@ -241,8 +255,13 @@ public:
   void SmoothMetric(double raisonmax);
   void MaxSubDivision(double maxsubdiv);
   void BoundAnisotropy(double anisomax);
-  // New mesh of bth's geometry following the metrics of bth's vertices, with room for nbvx vertices.
+  // New mesh of bth's geometry following the metrics of bth's vertices, with at most nbvx vertices.
   static std::unique_ptr<Triangles> GenerateFrom(Triangles& bth, int32_t nbvx);
+  // Vertices a unit mesh of the metric of bth's domain triangles has, from below: its metric area
+  // over that of the unit equilateral triangle, two triangles per vertex, and the boundary's.
+  static double ExpectedVertices(const Triangles& bth);
+  // Refuses, before the interior is generated, a mesh that would clearly pass the limit.
+  void RefuseIfTooLarge(double expected) const;
   // Inserts the midpoint of every interior side joining two vertices on the geometry; returns the
   // number of such sides.
   int32_t SplitInternalEdgeWithBorderVertices();
@@ -264,8 +283,6 @@ bool SwapIfBetter(Triangle& t, int a, int koption);
 void SwapSides(Triangle& t1, int a1, Triangle& t2, int a2, Vertex* s1, Vertex* s2, Icoor2 det1, Icoor2 det2);
 // Number of swap tests refused since InsertVertices last reported.
 extern int32_t NbUnSwap;
-// Step of the pseudo-random order of n items: the candidate prime spreading them best.
-int64_t PrimeStep(int64_t n);
 
 // Releases a shared mesh or geometry: destroyed when its NbRef is 0, else NbRef is decremented.
 template <class T>

@@ -48,12 +48,10 @@ enum class MeshCheck : int {
   SmoothTurn = 5130,          // "k<2000"
   CurveWalk = 5200,           // a curve walk longer than the edge array
   CurveAdj = 5201,            // "e": a curve stops at a vertex that ends no curve
-  BoundaryCapacity = 5202,    // "nbvend < nbvx"
   BoundaryCount = 5203,       // "NbVerticesOnGeomEdge == NbVerticesOnGeomEdge0", "nbex=nbe"
   BoundaryEdges = 5204,       // "! edges"
   ConsSubDomains = 5205,      // "k== NbSubDomains" in the geometry from a mesh
   ConsEdges = 5206,           // "k==nbe"
-  NewPointsOrder = 5210,      // "&vj== ordre[j]"
   NewPointsSplit = 5211,      // "tcvj && tcvj->det >= 0"
   NewPointsTurn = 5212,       // "ta.EdgeVertex(0) == s"
   ListEmpty = 5213,           // "Size>0"

@@ -46,6 +46,7 @@ Metric FromSizes(const R2& v, double hv, double hw) {
 }  // namespace
 
 Metric Interpolate(double a, const Metric& ma, double b, const Metric& mb) {
+  if (ma == mb) return ma;  // the common case of a uniform size
   const Metric mix(a * ma.a11 + b * mb.a11, a * ma.a21 + b * mb.a21, a * ma.a22 + b * mb.a22);
   const R2 v = MetricEigen(mix).v, w = v.perp();
   const double hv = a / ma.length(v) + b / mb.length(v);
@@ -54,6 +55,7 @@ Metric Interpolate(double a, const Metric& ma, double b, const Metric& mb) {
 }
 
 Metric Interpolate(double a, const Metric& ma, double b, const Metric& mb, double c, const Metric& mc) {
+  if (ma == mb && mb == mc) return ma;
   const Metric mix(a * ma.a11 + b * mb.a11 + c * mc.a11, a * ma.a21 + b * mb.a21 + c * mc.a21,
                    a * ma.a22 + b * mb.a22 + c * mc.a22);
   const R2 v = MetricEigen(mix).v, w = v.perp();

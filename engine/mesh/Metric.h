@@ -17,6 +17,7 @@ struct Metric {
   double length(const R2& v) const;
   R2 apply(const R2& v) const { return {a11 * v.x + a21 * v.y, a21 * v.x + a22 * v.y}; }
   double det() const { return a11 * a22 - a21 * a21; }
+  bool operator==(const Metric&) const = default;
 };
 
 // M·v turned a quarter turn counter-clockwise.

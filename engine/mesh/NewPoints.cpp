@@ -1,14 +1,15 @@
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <utility>
 #include <vector>
 
 #include "lang/clerror.h"
 #include "mesh/Mesh2.h"
+#include "mesh/InsertionOrder.h"
 #include "mesh/MeshCheck.h"
 #include "mesh/QuadTree.h"
 #include "mesh/TurnAroundVertex.h"
+#include "runtime/interrupt.h"
 
 namespace zent {
 
@@ -32,74 +33,79 @@ void Triangles::NewPoints(Triangles& Bh) {
   MakeQuadTree();
   // processed[t]: wave that split t's sides; queued[t]: wave whose chain holds t.
   std::vector<int32_t> processed(nbtx, -1), queued(nbtx, 0);
+  // Candidates of a wave live apart: only the accepted ones take room in the mesh.
+  std::vector<Vertex> candidates;
+  std::vector<Vertex*> order;
   std::vector<int32_t> chain, next;
   chain.reserve(nbt);
   for (int32_t i = 0; i < nbt; ++i) chain.push_back(i);
   int64_t totalSwaps = 0;
   for (int32_t wave = 0; !chain.empty(); ++wave) {
     const int32_t nbvold = nbv;
+    candidates.clear();
     for (const int32_t it : chain) {
-      Triangle& t = triangles[it];
+      engine::checkInterrupt();
       processed[it] = wave;
+      const Triangle& t = triangles[it];
       if (!t.link || t.det < 0) continue;
-      for (int j = 0; j < 3 && nbv < nbvx; ++j) {
+      for (int j = 0; j < 3; ++j) {
         const Triangle* u = t.adj[j];
         if (t.Locked(j) || !u || u->det < 0 || processed[Number(u)] == wave) continue;
         pointList.SplitEdge(Bh, t.v[VerticesOfTriangularEdge[j][0]]->r, t.v[VerticesOfTriangularEdge[j][1]]->r);
         pointList.Length();
-        pointList.NewPoints(vertices, nbv, nbvx);
+        int32_t made = int32_t(candidates.size());
+        candidates.resize(candidates.size() + size_t(pointList.PointCount()));
+        pointList.NewPoints(candidates.data(), made);
       }
     }
-    const int32_t nbvnew = nbv - nbvold;
+    const int32_t nbvnew = int32_t(candidates.size());
     if (verbosity > 5) std::cout << "    Try to Insert the " << nbvnew << " new points " << std::endl;
     if (nbvnew == 0) break;
 
-    const int64_t step = PrimeStep(nbv);
-    int64_t k3 = std::rand() % nbvnew;
-    for (int32_t i = 0; i < nbvnew; ++i) {
-      k3 = (k3 + step) % nbvnew;
-      ordre[nbvold + i] = vertices + nbvold + k3;
-      ordre[nbvold + i]->ref = nbvold + i;
+    order.clear();
+    for (Vertex& c : candidates) {
+      c.i = toI2(c.r);
+      c.r = toR2(c.i);
+      order.push_back(&c);
     }
+    InsertionOrder(order.data(), nbvnew, random);
     int32_t accepted = 0, tooClose = 0;
     int64_t swaps = 0;
-    for (int32_t iv = nbvold; iv < nbv; ++iv) {
-      Vertex* vi = ordre[iv];
-      vi->i = toI2(vi->r);
-      vi->r = toR2(vi->i);
+    Triangle* near = nullptr;  // where the last accepted vertex went
+    for (int32_t iv = 0; iv < nbvnew; ++iv) {
+      const Vertex& vi = *order[size_t(iv)];
       Icoor1 hx, hy;
-      MetricBox(*this, *vi, hx, hy);
-      if (quadtree->FindTooClose(*vi, kTooClose, hx, hy)) {
+      MetricBox(*this, vi, hx, hy);
+      if (quadtree->FindTooClose(vi, kTooClose, hx, hy)) {
         ++tooClose;
         continue;
       }
-      // The accepted vertex moves to the next free slot; the candidate there takes its place.
-      Vertex& vj = vertices[nbvold + accepted];
-      const int32_t j = vj.ref;
-      meshCheck(j >= nbvold && j < nbv && &vj == ordre[j], MeshCheck::NewPointsOrder, "&vj== ordre[j]");
-      if (vi != &vj) {
-        std::swap(*vi, vj);
-        ordre[j] = vi;
-        ordre[iv] = &vj;
+      if (nbv >= VertexLimit()) RefuseVertices(int64_t(nbv) + 1, "at least ");
+      if (nbv == nbvx) {
+        ReserveVertices(int64_t(nbv) + 1);  // the arrays move
+        processed.resize(size_t(nbtx), -1);
+        queued.resize(size_t(nbtx), 0);
+        near = nullptr;
       }
+      Vertex& vj = vertices[nbv++] = vi;
       vj.ref = 0;
       ++accepted;
       Icoor2 dete[3];
-      Triangle* tcvj = FindTriangleContaining(vj.i, dete);
+      Triangle* tcvj = FindTriangleContaining(vj.i, dete, near);
       if (!tcvj->link) {
         std::cerr << " PB insert point " << Number(&vj) << " [" << vj.r.x << "," << vj.r.y << "] in triangle "
-                  << Number(tcvj) << " outside the domain; " << nbvold << " " << iv << " " << nbv << std::endl;
+                  << Number(tcvj) << " outside the domain; " << nbvold << " " << iv << " " << nbvnew << std::endl;
         raiseMeshFatal(1001);
       }
       quadtree->AddVertex(vj);
       meshCheck(tcvj->det >= 0, MeshCheck::NewPointsSplit, "tcvj && tcvj->det >= 0");
       SplitTriangleAt(vj, *tcvj, dete);
       swaps += OptimAroundVertex(vj, 0);
+      near = vj.t;
     }
     if (verbosity > 3)
       std::cout << "    Nb Of New Point " << nbvold + accepted << " Nb Of To close Points " << tooClose
                 << " Nb swap = " << swaps << " after ";
-    nbv = nbvold + accepted;
     totalSwaps += swaps;
     swaps = 0;
     for (int32_t i = nbvold; i < nbv; ++i) swaps += OptimAroundVertex(vertices[i], 0);

@@ -5,6 +5,7 @@
 
 #include "mesh/Mesh2.h"
 #include "mesh/MeshCheck.h"
+#include "mesh/Rebase.h"
 
 namespace zent {
 
@@ -48,8 +49,16 @@ int64_t QuadTree::bytes() const {
   return s;
 }
 
+void QuadTree::MoveVertices(const Vertex* from, int64_t n, Vertex* to) {
+  for (QuadBoxStorage* c = sb; c; c = c->next)
+    for (QuadBox* b = c->boxes; b != c->bc; ++b)
+      for (int k = 0; k < b->n; ++k) b->v[k] = Rebase(b->v[k], from, n, to);
+}
+
 QuadTree::QuadBox* QuadTree::NewQuadBox() {
   if (!sb || sb->bc == sb->end) {
+    // Chunks grow with the tree, whose mesh may grow past the capacity it started with.
+    boxesPerChunk = std::max(boxesPerChunk, NbQuadBoxAllocated / 2);
     QuadBox* boxes = new QuadBox[boxesPerChunk];
     sb = new QuadBoxStorage{boxes, boxes, boxes + boxesPerChunk, boxesPerChunk, sb};
   }

@@ -27,6 +27,8 @@ public:
   ~QuadTree();
 
   void AddVertex(Vertex& w);
+  // The vertex array of the mesh moved from `from` (n records) to `to`.
+  void MoveVertices(const Vertex* from, int64_t n, Vertex* to);
   Vertex* FindNearestVertex(Icoor1 x, Icoor1 y);
   Vertex* FindTooClose(const Vertex& v, double threshold, Icoor1 hx, Icoor1 hy);
 

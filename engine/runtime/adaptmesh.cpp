@@ -54,6 +54,7 @@ zent::AdaptOptions options(const Edaptmesh::Args& args, const zent::Triangles& b
   given(AdaptArg::err, o.err);
   given(AdaptArg::errg, o.errg);
   given(AdaptArg::nbvx, o.nbvx);
+  o.nbvxGiven = args[int(AdaptArg::nbvx)] != nullptr;
   given(AdaptArg::nbsmooth, o.nbsmooth);
   given(AdaptArg::nbjacoby, o.nbjacoby);
   given(AdaptArg::ratio, o.ratio);

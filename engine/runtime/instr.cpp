@@ -6,6 +6,7 @@
 #include "lang/clerror.h"
 #include "lang/iden.h"
 #include "runtime/expr.h"
+#include "runtime/interrupt.h"
 #include "runtime/toint.h"
 
 IVide* emptyInstruction() {
@@ -15,8 +16,13 @@ IVide* emptyInstruction() {
 
 void IS::execute() const {
   const IS* s = this;
-  for (; s->next_; s = s->next_) s->first->execute();
+  for (; s->next_; s = s->next_) {
+    engine::checkInterrupt();
+    s->first->execute();
+  }
+  engine::checkInterrupt();
   s->first->execute();
+  engine::checkInterrupt();
   s->second->execute();
 }
 
@@ -46,6 +52,7 @@ void Ifor::execute() const {
   double e = end->eval();
   if (!(e >= *v)) return;  // also stops on NaN
   for (;;) {
+    engine::checkInterrupt();
     std::printf("##########  iteration %g ------------\n", *v);
     body->execute();
     const double before = *v;

@@ -6,8 +6,12 @@
 
 class Grid;
 namespace zent {
+class Geometry;
 class Triangles;
 }
+
+// The mesh buildmesh makes of the borders' geometry g.
+std::unique_ptr<zent::Triangles> meshOfBorders(zent::Geometry& g);
 
 // Gives every vertex of th the isotropic metric 1/L², L the larger side of th's bounding box.
 void setBoundingBoxMetric(zent::Triangles& th);

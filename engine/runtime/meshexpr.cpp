@@ -42,6 +42,16 @@ void setBoundingBoxMetric(zent::Triangles& th) {
   for (int i = 0; i < th.nbv; ++i) th.vertices[i].m = zent::Metric(m, 0, m);
 }
 
+std::unique_ptr<zent::Triangles> meshOfBorders(zent::Geometry& g) {
+  std::unique_ptr<zent::Triangles> first = zent::Triangles::Generate(g);
+  first->SplitInternalEdgeWithBorderVertices();
+  // The copy holds just the room the mesh takes.
+  auto th = std::make_unique<zent::Triangles>(*first, nullptr, nullptr);
+  first.reset();
+  th->MakeQuadTree();
+  return th;
+}
+
 Grid* convertMesh(std::unique_ptr<Grid> g, std::unique_ptr<zent::Triangles> th, bool renumber, int prepareFlag) {
   setBoundingBoxMetric(*th);
   const bool holdsGeometry = g->Gh == th->Gh;
@@ -109,10 +119,6 @@ Grid* Ebuildmesh::build() const {
   auto g = std::make_unique<Grid>();
   if (f.nbp() == 0) throw ErrorExec(Chaine("Error no point on the frontiere"));
   g->Gh = zent::ConstGeometry(f.data());
-  std::unique_ptr<zent::Triangles> first = zent::Triangles::Generate(*g->Gh, 50 * f.nbp() + 1000);
-  first->SplitInternalEdgeWithBorderVertices();
-  auto th = std::make_unique<zent::Triangles>(*first, nullptr, nullptr);
-  first.reset();
-  th->MakeQuadTree();
+  std::unique_ptr<zent::Triangles> th = meshOfBorders(*g->Gh);
   return convertMesh(std::move(g), std::move(th), true, 1);
 }

@@ -143,20 +143,29 @@ TEST(Adapt, BrokenBackgroundBoundaryIsAFatalError) {
   EXPECT_EQ(bg.th->NbRef, 0);  // the unfinished mesh gave its count back
 }
 
-TEST(Adapt, CapacityBelowTheBoundaryIsAFatalError) {
+// nbvx bounds the adapted mesh: beyond it an execution error names nbvx, never a partial mesh. A
+// unit mesh of size h has T = A / (sqrt3/4 h^2) triangles, and Euler's T = 2V - B - 2 with B = P/h
+// boundary vertices gives V = A / (sqrt3/2 h^2) + P / (2h) + 1: 1515 for the unit disc at 0.05.
+TEST(Adapt, VerticesBeyondNbvxAreAnExecutionError) {
   MeshOnGeometry bg = Disc(0.1);
-  struct Case {
-    int nbvx, code;
-    const char* diagnostic;
-  };
-  for (const Case c : {Case{1, 1, " Too much vertices on geometry 1 >= 1"}, Case{20, 3, " Too much vertices on geometry "}}) {
-    SCOPED_TRACE(c.nbvx);
+  const double expected = M_PI / (std::sqrt(3.0) / 2 * 0.05 * 0.05) + M_PI / 0.05 + 1;
+  for (const int nbvx : {1, 20, 1200, 1700}) {
+    SCOPED_TRACE(nbvx);
     for (int i = 0; i < bg.th->nbv; ++i) bg.th->vertices[i].m = Metric::Isotropic(0.05);
-    testing::internal::CaptureStderr();
-    const int code = FatalCode([&] { Triangles::GenerateFrom(*bg.th, c.nbvx); });
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, c.code);
-    EXPECT_NE(err.find(c.diagnostic), std::string::npos) << err;
+    try {
+      const std::unique_ptr<Triangles> th = Triangles::GenerateFrom(*bg.th, nbvx);
+      EXPECT_GE(nbvx, 1700);
+      EXPECT_LE(th->nbv, nbvx);
+      EXPECT_NEAR(th->nbv, expected, 0.1 * expected);
+      const auto faults = CheckTriangulation(*th, false);
+      EXPECT_TRUE(faults.empty()) << faults.front();
+    } catch (const ErrorExec& e) {
+      const std::string m = e.what();
+      EXPECT_LT(nbvx, 1700) << m;
+      EXPECT_NE(m.find(" Too many vertices: the mesh needs "), std::string::npos) << m;
+      EXPECT_NE(m.find("more than nbvx = " + std::to_string(nbvx)), std::string::npos) << m;
+    }
+    EXPECT_EQ(bg.th->NbRef, 0);
   }
 }
 
@@ -184,27 +193,28 @@ TEST(Adapt, BoundaryFollowsTheBackgroundMetricLength) {
 }
 
 TEST(SplitInternalEdgeWithBorderVertices, DiagonalOfACoarseSquare) {
+  // Size 10 on the unit square: the four corners only, and the diagonal joins two of them.
   Border b;
   b.polygon(UnitSquare(), 1);
-  struct Case {
-    int extra;  // room beyond the generated vertices
-    int nbv;
-    bool lost;
-  };
-  for (const Case c : {Case{10, 5, false}, Case{0, 4, true}}) {
-    SCOPED_TRACE(c.extra);
+  for (const int limit : {0, 5, 4}) {
+    SCOPED_TRACE(limit);
     MeshOnGeometry g;
     g.G.reset(ConstGeometry(b.data()));
     for (int i = 0; i < g.G->nbv; ++i) g.G->vertices[i].m = Metric::Isotropic(10);
-    g.th = Triangles::Generate(*g.G, 5 + c.extra);
+    g.th = Triangles::Generate(*g.G, limit);
     ASSERT_EQ(g.th->nbv, 4);
-    g.th->nbvx = 4 + c.extra;  // no room left when extra is 0
+    if (limit == 4) {
+      std::string message;
+      EXPECT_EQ(FatalCode([&] { g.th->SplitInternalEdgeWithBorderVertices(); }, &message), -2);
+      EXPECT_NE(message.find("the mesh needs 5, more than nbvx = 4"), std::string::npos) << message;
+      EXPECT_EQ(g.th->nbv, 4);
+      continue;
+    }
     int count = 0;
     const auto [out, err] = Captured([&] { count = g.th->SplitInternalEdgeWithBorderVertices(); });
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(g.th->nbv, c.nbv);
-    EXPECT_EQ(InsideTriangles(*g.th), c.lost ? 2 : 4);
-    EXPECT_EQ(out.find("    we lost 1 Edges Sorry") != std::string::npos, c.lost) << out;
+    EXPECT_EQ(g.th->nbv, 5);
+    EXPECT_EQ(InsideTriangles(*g.th), 4);
     const auto faults = CheckTriangulation(*g.th, false);
     EXPECT_TRUE(faults.empty()) << faults.front();
   }

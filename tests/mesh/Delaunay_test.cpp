@@ -207,7 +207,10 @@ TEST(Delaunay, AnisotropicCriterionAgreesWithIsotropicUnderIsotropicMetrics) {
   for (int n = 0; n < 4000; ++n) {
     const I2 s1(u(g), u(g)), sa(u(g), u(g)), sb(u(g), u(g)), s2(u(g), u(g));
     if (det(s1, sa, sb) <= 0 || det(s2, sb, sa) <= 0 || det(s1, sa, s2) <= 0 || det(s2, sb, s1) <= 0) continue;
-    const Metric m1 = Metric::Isotropic(0.5 + n % 7), m2 = Metric::Isotropic(2.0 + n % 3);
+    // Nearly isotropic, so that the metric computation runs rather than the exact isotropic rule.
+    Metric m1 = Metric::Isotropic(0.5 + n % 7), m2 = Metric::Isotropic(2.0 + n % 3);
+    m1.a22 *= 1 + 1e-12;
+    m2.a11 *= 1 + 1e-12;
     Quad iso(s1, sa, sb, s2, m1, m2), aniso(s1, sa, sb, s2, m1, m2);
     const bool a = SwapIfBetter(iso.t1, 0, 1);
     const bool b = SwapIfBetter(aniso.t1, 0, 0);

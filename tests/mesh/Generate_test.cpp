@@ -197,13 +197,11 @@ TEST(Generate, BadBoundariesRaiseTheirCodes) {
   Case cases[] = {
       {"crossing boundaries", crossing, 20000, 10, "The boundary is crossing may be!"},
       {"open boundary", open, 20000, 888, "Error: The boundary is not close => All triangles are outside "},
-      {"boundary beyond the capacity", square, 30, int(MeshCheck::BoundaryCapacity), nullptr},
-      {"corners beyond the capacity", square, 4, 1, " Too much vertices on geometry 4 >= 4"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::internal::CaptureStderr();
-    const int code = FatalCode([&] { Mesh(c.border, c.nbvx == 30 ? 0.03 : 0.1, c.nbvx); });
+    const int code = FatalCode([&] { Mesh(c.border, 0.1, c.nbvx); });
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, c.code);
     if (c.diagnostic)
@@ -213,15 +211,35 @@ TEST(Generate, BadBoundariesRaiseTheirCodes) {
   }
 }
 
-TEST(Generate, FullVertexArrayEndsGenerationQuietly) {
+// The user's nbvx bounds the whole mesh: the boundary, or the interior, beyond it is an execution
+// error naming nbvx and the count, never a partial mesh.
+TEST(Generate, VerticesBeyondNbvxAreRefused) {
   Border b;
   b.polygon(UnitSquare(), 1);
-  Generated g = Mesh(b, 0.05, 120);  // 80 boundary vertices, room for 40 inside
-  EXPECT_LE(g.th->nbv, 120);
-  EXPECT_GT(g.th->nbv, 80);
+  // h = 0.05: 80 boundary vertices; a unit mesh has T = A / (sqrt3/4 h^2) triangles and, by Euler,
+  // T = 2V - B - 2, so V = A / (sqrt3/2 h^2) + B/2 + 1 = 503 vertices.
+  struct Case {
+    int nbvx;
+    const char* needs;  // start of the count in the message
+  } cases[] = {{4, " the mesh needs 80,"}, {79, " the mesh needs 80,"}, {120, " the mesh needs "}, {400, " the mesh needs "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nbvx);
+    try {
+      Mesh(b, 0.05, c.nbvx);
+      ADD_FAILURE() << "a mesh within nbvx";
+    } catch (const ErrorExec& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find(" Too many vertices:"), std::string::npos) << m;
+      EXPECT_NE(m.find(c.needs), std::string::npos) << m;
+      EXPECT_NE(m.find("more than nbvx = " + std::to_string(c.nbvx)), std::string::npos) << m;
+    } catch (const Error& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+  const Generated g = Mesh(b, 0.05, 600);
+  EXPECT_NEAR(g.th->nbv, 503, 0.1 * 503);
   const auto faults = CheckTriangulation(*g.th, false);
   EXPECT_TRUE(faults.empty()) << faults.front();
-  EXPECT_EQ(UnlockedEdges(*g.th), 0);
 }
 
 TEST(Generate, TracesFollowVerbosity) {
@@ -262,7 +280,9 @@ TEST(Generate, PointsAlongASegmentAreAtUnitMetricSpacing) {
     ASSERT_GE(list.Size, 2);
     EXPECT_NEAR(list.Length(), c.length, 1e-6);
     int32_t nbv = th.nbv;
-    EXPECT_EQ(list.NewPoints(th.vertices, nbv, th.nbvx), c.points);
+    EXPECT_EQ(list.PointCount(), c.points);
+    EXPECT_EQ(list.NewPoints(th.vertices, nbv), c.points);
+    EXPECT_EQ(nbv, 4 + c.points);
     for (int k = 0; k < c.points; ++k) EXPECT_NEAR(th.vertices[4 + k].r.x, (k + 1) / std::floor(c.length + 0.5), 1e-6);
   }
 }

@@ -94,7 +94,6 @@ TEST(Adaptmesh, DefaultsAndLimits) {
       {"hmax = 5", {}},
       {"hmax = 0.5, hmin = 0.01", {{"hmax", 0.5}, {"hmin", 0.01}}},
       {"hmin = 1e-9", {}},
-      {"nbvx = 10", {{"nbsx", 100}}},
       {"nbvx = 5000.9, nbsmooth = 2.7, nbjacoby = -3", {{"nbsx", 5000}, {"nbsmooth", 2}, {"nbjacobi", 0}}},
       {"maxsubdiv = 20", {}},
       {"maxsubdiv = 0.01", {{"maxsubdiv", 0.1}}},
@@ -121,6 +120,35 @@ TEST(Adaptmesh, DefaultsAndLimits) {
   s.run("mesh q = adaptmesh(th, x) verbosity = 0;");
   EXPECT_EQ(s.output().find("## adapt"), std::string::npos);
   EXPECT_EQ(verbosity, 0);
+}
+
+// nbvx bounds the adapted mesh: a mesh that needs more is an execution error that names nbvx (raised
+// to 100 at least), and the mesh already there is kept.
+TEST(Adaptmesh, TooSmallNbvxIsAnExecutionError) {
+  for (const char* nbvx : {"nbvx = 10", "nbvx = 100"}) {
+    SCOPED_TRACE(nbvx);
+    Session s;
+    s.run(kDisc);
+    const std::string e = s.error(std::string("mesh t2 = adaptmesh(th, x*x + y) verbosity = 1, ") + nbvx + ";");
+    const int limit = std::max(100, std::atoi(nbvx + 7));
+    EXPECT_EQ(traced(s.output())["nbsx"], limit);
+    EXPECT_EQ(e.substr(0, 35), " Too many vertices: the mesh needs ") << e;
+    EXPECT_NE(e.find(", more than nbvx = " + std::to_string(limit)), std::string::npos) << e;
+    EXPECT_EQ(s.output().find("### End of  adapt Mesh ### "), std::string::npos);
+    EXPECT_EQ(s.error("number a = int(th)(1);"), "");
+  }
+}
+
+// Without nbvx the adapted mesh is as large as its metric asks: the default only shows in the trace.
+TEST(Adaptmesh, WithoutNbvxTheMeshIsNotBounded) {
+  Session s;
+  s.run(kDisc);
+  // Sizes about 0.01 on the unit disc ask for some pi / (sqrt(3)/4 * 0.01^2) / 2, about 36000 vertices.
+  s.run("mesh t2 = adaptmesh(th, x) verbosity = 1, hmax = 0.01;");
+  EXPECT_EQ(traced(s.output())["nbsx"], 9000);
+  EXPECT_GT(gridOf(s, "t2").nv, 20000);
+  EXPECT_NE(s.error("mesh t3 = adaptmesh(th, x) hmax = 0.01, nbvx = 9000;").find("more than nbvx = 9000"),
+            std::string::npos);
 }
 
 // Edge lengths of a grid: smallest, mean and largest.

@@ -1,0 +1,58 @@
+#include "mesh/InsertionOrder.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+#include <vector>
+
+#include "core/RandomSource.h"
+#include "mesh/Mesh2.h"
+
+namespace zent {
+
+namespace {
+
+// Integer positions lie in [0, 2^24) (see SetInCoor); their first 16 bits place them well enough.
+constexpr int kPositionBits = 24;
+constexpr int kHilbertBits = 16;
+constexpr int32_t kFirstRound = 64;
+
+uint64_t HilbertIndex(uint32_t x, uint32_t y) {
+  const uint32_t mask = (1u << kHilbertBits) - 1;
+  x = (x >> (kPositionBits - kHilbertBits)) & mask;
+  y = (y >> (kPositionBits - kHilbertBits)) & mask;
+  uint64_t d = 0;
+  for (uint32_t s = 1u << (kHilbertBits - 1); s; s >>= 1) {
+    const uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
+    d += uint64_t(s) * s * ((3 * rx) ^ ry);
+    if (ry == 0) {  // rotate the quadrant so that the curve stays continuous
+      if (rx == 1) {
+        x = mask - x;
+        y = mask - y;
+      }
+      std::swap(x, y);
+    }
+  }
+  return d;
+}
+
+}  // namespace
+
+void InsertionOrder(Vertex** order, int32_t n, RandomSource& random) {
+  if (n <= 0) return;
+  // Round of a vertex: the last with probability 1/2, the one before with 1/4, ..., the first
+  // holding about kFirstRound vertices. Key: round, then position along the curve.
+  int rounds = 0;
+  while ((int64_t(kFirstRound) << rounds) < n) ++rounds;
+  std::vector<std::pair<uint64_t, Vertex*>> keyed(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const int back = std::min(std::countl_zero(random.Next() | 1), rounds);
+    keyed[size_t(i)] = {uint64_t(rounds - back) << (2 * kHilbertBits) |
+                            HilbertIndex(uint32_t(order[i]->i.x), uint32_t(order[i]->i.y)),
+                        order[i]};
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (int32_t i = 0; i < n; ++i) order[i] = keyed[size_t(i)].second;
+}
+
+}  // namespace zent

@@ -1,0 +1,17 @@
+#pragma once
+
+// Stopping a running program on the user's request (Ctrl-C). The engine asks at every statement, loop
+// iteration and step of its long loops (meshing, solving, adaptation); a request stops the program with
+// the execution error "Interrupted".
+namespace engine {
+
+// Throws that error when a request came (requestInterrupt), or the host's poll (engine::interruptPoll)
+// reports one.
+void checkInterrupt();
+
+// Records a request for the next check; safe in a signal handler.
+void requestInterrupt();
+// Forgets a request no check has taken.
+void dropInterruptRequest();
+
+}  // namespace engine
