@@ -15,7 +15,7 @@ namespace {
 
 // Unit disc meshed with about n vertices.
 struct DiscMesh {
-  std::vector<float> x, y;
+  std::vector<double> x, y;
   std::vector<int32_t> ref, seg, segRef, last{0};
   std::unique_ptr<Geometry> G;
   std::unique_ptr<Triangles> th;
@@ -24,8 +24,8 @@ struct DiscMesh {
     const double h = std::sqrt(M_PI / (std::sqrt(3.0) / 2 * n));
     const int m = int(std::lround(2 * M_PI / h));
     for (int k = 0; k < m; ++k) {
-      x.push_back(float(std::cos(2 * M_PI * k / m)));
-      y.push_back(float(std::sin(2 * M_PI * k / m)));
+      x.push_back(std::cos(2 * M_PI * k / m));
+      y.push_back(std::sin(2 * M_PI * k / m));
       ref.push_back(1);
       seg.push_back(k);
       seg.push_back((k + 1) % m);

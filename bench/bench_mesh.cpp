@@ -16,15 +16,15 @@ namespace {
 // Polygonal border of rings (radius, point count; a negative radius runs clockwise), one sub-domain
 // on the left of the first ring.
 struct Rings {
-  std::vector<float> x, y;
+  std::vector<double> x, y;
   std::vector<int32_t> ref, seg, segRef, last;
   explicit Rings(const std::vector<std::pair<double, int>>& rings) {
     for (const auto& [r, n] : rings) {
       const int first = int(x.size());
       for (int k = 0; k < n; ++k) {
         const double a = 2 * M_PI * k / n;
-        x.push_back(float(std::abs(r) * std::cos(a)));
-        y.push_back(float(r * std::sin(a)));
+        x.push_back(std::abs(r) * std::cos(a));
+        y.push_back(r * std::sin(a));
         ref.push_back(1);
         seg.push_back(first + k);
         seg.push_back(first + (k + 1) % n);

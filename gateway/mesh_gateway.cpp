@@ -212,10 +212,10 @@ private:
         Scierror(999, "%s: Error, a coordinate of the border %s is not a finite number.\n", fname_, b.name);
         return false;
       }
-    // The engine keeps points in single precision: a point repeated there would be an edge of no length.
+    // A point repeated would be an edge of no length.
     std::vector<double> x, y;
     for (int i = 0; i < n; ++i)
-      if (x.empty() || float(xy[i]) != float(x.back()) || float(xy[n + i]) != float(y.back())) {
+      if (x.empty() || xy[i] != x.back() || xy[n + i] != y.back()) {
         x.push_back(xy[i]);
         y.push_back(xy[n + i]);
       }

@@ -19,7 +19,7 @@ void Iassemble::execute() const {
     for (int j = 0; j < 3; ++j) {
       const int p = g.number(g.t[t].v[j]);
       const GridVertex& v = g.v[p];
-      float lambda[3] = {0, 0, 0};
+      double lambda[3] = {0, 0, 0};
       lambda[j] = 1;
       a.SetPoint(1, v.x, v.y, v.where, lambda, p, j, t);
       hat->values[p] = 1;

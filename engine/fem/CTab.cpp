@@ -20,7 +20,7 @@ void rebind(Iden* mesh, Grid* G) {
 
 }  // namespace
 
-float CTab::eval(float a, float b) const {
+double CTab::eval(double a, double b) const {
   requireValues();
   if (g == context->grid) {
     if (context->triangle >= 0)
@@ -36,7 +36,7 @@ void CTab::attach(Grid* G) {
   rebind(mesh, G);
 }
 
-float CTabP0::eval(float a, float b) const {
+double CTabP0::eval(double a, double b) const {
   requireValues();
   // One value per triangle: the check is against nt.
   if (!g->Th || g->nt > values.size) AssertFail(true, "g->Th && g->nt <= size", "analyse", __LINE__);

@@ -12,7 +12,7 @@ public:
   // mesh: the mesh identifier current at the declaration; context: the Analyser's.
   CTab(Iden* mesh, const EvalContext* context) : mesh(mesh), context(context) {}
   // At the context's triangle or vertex when it runs on this grid, else by point location.
-  float eval(float a, float b) const override;
+  double eval(double a, double b) const override;
   // Also makes the mesh identifier name G, with a counted reference.
   void attach(Grid* G) override;
 
@@ -24,7 +24,7 @@ public:
 class CTabP0 : public CVirt2, public P0 {
 public:
   CTabP0(Iden* mesh, const EvalContext* context) : mesh(mesh), context(context) {}
-  float eval(float a, float b) const override;
+  double eval(double a, double b) const override;
   void attach(Grid* G) override;
 
   Iden* mesh;

@@ -35,15 +35,15 @@ void Ipde::execute() const {
     for (int j = 0; j < 3; ++j) {
       const int c = (j + 1) % 3, b = (j + 2) % 3;
       const GridEdge& e = *t.e[b];
-      float lambda[3];
-      lambda[j] = lambda[c] = 0.5f;
+      double lambda[3];
+      lambda[j] = lambda[c] = 0.5;
       lambda[b] = 0;
       a.SetPoint(1, (e.in->x + e.out->x) / 2, (e.in->y + e.out->y) / 2, e.where, lambda, -1, 10 * (j + 1) + c, i);
-      const float f = terms->value(0, TermTable::rhs);
+      const double f = terms->value(0, TermTable::rhs);
       // A side between two triangles gets the mean of their values.
-      w.fmid[w.vec(g.number(&e), q)] += f * (e.left && e.right ? 0.5f : 1.0f);
+      w.fmid[w.vec(g.number(&e), q)] += f * (e.left && e.right ? 0.5 : 1.0);
     }
-    const float third[3] = {1.0f / 3, 1.0f / 3, 1.0f / 3};
+    const double third[3] = {1.0 / 3, 1.0 / 3, 1.0 / 3};
     a.SetPoint(0, (t.v[0]->x + t.v[1]->x + t.v[2]->x) / 3, (t.v[0]->y + t.v[1]->y + t.v[2]->y) / 3, t.where, third,
                -1, 100, i);
     for (int k = 0; k < n; ++k) {
@@ -52,7 +52,7 @@ void Ipde::execute() const {
       w.cmass[at] = s(TermTable::self);
       w.cdx[at] = s(TermTable::dx);
       w.cdy[at] = s(TermTable::dy);
-      const float sxx = s(TermTable::dxx), syy = s(TermTable::dyy);
+      const double sxx = s(TermTable::dxx), syy = s(TermTable::dyy);
       w.clap[at] = s(TermTable::laplace) + (sxx + syy) / 2;
       w.caniso[at] = (sxx - syy) / 2;
       w.cdxy[at] = s(TermTable::dxy);
@@ -75,7 +75,7 @@ void Isur::robin(const std::vector<int>& wanted) const {
   Grid& g = *list->grid;
   SolveWork& w = *list->work;
   ContextScope scope(a, &g);
-  const float h = 0.5f / std::sqrt(3.0f);
+  const double h = 0.5 / std::sqrt(3.0);
   for (int i = 0; i < g.nt; ++i) {
     const GridTriangle& t = g.t[i];
     for (int j = 0; j < 3; ++j) {
@@ -85,11 +85,11 @@ void Isur::robin(const std::vector<int>& wanted) const {
       if (e.owner() != &t || std::find(wanted.begin(), wanted.end(), e.where) == wanted.end()) continue;
       const int code = 10 * j + c + 10;
       const int edge = g.number(&e);
-      float lambda[3];
-      lambda[j] = lambda[c] = 0.5f;
+      double lambda[3];
+      lambda[j] = lambda[c] = 0.5;
       lambda[b] = 0;
       a.SetPoint(1, (e.in->x + e.out->x) / 2, (e.in->y + e.out->y) / 2, e.where, lambda, -1, code, i);
-      const float d = terms->value(q, TermTable::dnu);
+      const double d = terms->value(q, TermTable::dnu);
       for (int k = 0; k < w.n; ++k) w.crobin[w.coef(edge, q, k)] = terms->value(k, TermTable::self) / d;
       // Gauss points: first the one nearer in, then the one nearer out.
       const int inCorner = e.in == t.v[j] ? j : c;
@@ -97,11 +97,11 @@ void Isur::robin(const std::vector<int>& wanted) const {
       for (int point = 0; point < 2; ++point) {
         const GridVertex& nearEnd = point == 0 ? *e.in : *e.out;
         const GridVertex& farEnd = point == 0 ? *e.out : *e.in;
-        lambda[point == 0 ? inCorner : outCorner] = 0.5f + h;
-        lambda[point == 0 ? outCorner : inCorner] = 0.5f - h;
-        a.SetPoint(1, (0.5f + h) * nearEnd.x + (0.5f - h) * farEnd.x, (0.5f + h) * nearEnd.y + (0.5f - h) * farEnd.y,
+        lambda[point == 0 ? inCorner : outCorner] = 0.5 + h;
+        lambda[point == 0 ? outCorner : inCorner] = 0.5 - h;
+        a.SetPoint(1, (0.5 + h) * nearEnd.x + (0.5 - h) * farEnd.x, (0.5 + h) * nearEnd.y + (0.5 - h) * farEnd.y,
                    e.where, lambda, -1, code, i);
-        const float value = terms->value(0, TermTable::rhs) / terms->value(q, TermTable::dnu);
+        const double value = terms->value(0, TermTable::rhs) / terms->value(q, TermTable::dnu);
         (point == 0 ? w.gbnd1 : w.gbnd2)[w.vec(edge, q)] = value;
       }
     }
@@ -112,7 +112,7 @@ void Isur::dirichlet(const std::vector<int>& wanted) const {
   Grid& g = *list->grid;
   SolveWork& w = *list->work;
   ContextScope scope(a, &g);
-  const float zero[3] = {0, 0, 0};
+  const double zero[3] = {0, 0, 0};
   for (int p = 0; p < g.nv; ++p) {
     const GridVertex& v = g.v[p];
     // Every label of the vertex counts: a corner takes the conditions of both of its sides.
@@ -120,7 +120,7 @@ void Isur::dirichlet(const std::vector<int>& wanted) const {
     const auto label = std::find_first_of(labels.begin(), labels.end(), wanted.begin(), wanted.end());
     if (label == labels.end()) continue;
     a.SetPoint(0, v.x, v.y, *label, zero, p, -1, -1);
-    const float value = terms->value(0, TermTable::rhs);
+    const double value = terms->value(0, TermTable::rhs);
     w.dirichlet[w.vec(p, q)] = value != 0 ? value / terms->value(q, TermTable::self) : 0;
     w.constrained[w.vec(p, q)] = 1;
   }

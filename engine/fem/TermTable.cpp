@@ -3,7 +3,7 @@
 #include "lang/clerror.h"
 #include "runtime/expr.h"
 
-float TermTable::value(int unknown, int op) const {
+double TermTable::value(int unknown, int op) const {
   const int at = unknown * width + op;
   switch (code[at]) {
     case kAbsent: return 0;

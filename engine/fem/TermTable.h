@@ -19,7 +19,7 @@ public:
 
   bool present(int unknown, int op) const { return code[unknown * width + op] != kAbsent; }
   // The coefficient of the term at the current point: 0 when absent, else +-1, +-1/e or +-e.
-  float value(int unknown, int op) const;
+  double value(int unknown, int op) const;
 
   int width;
   std::vector<const Expr*> coefficient;

@@ -37,13 +37,13 @@ void probe(Analyser& a, const Grid& g, CTab* const* u, CTab* const* v, Iden* for
     std::fill_n(u[k]->values.cc, g.nv, 0.0);
     std::fill_n(v[k]->values.cc, g.nv, 0.0);
   }
-  const float* value = form->numberStorage();
+  const double* value = form->numberStorage();
   for (int t = 0; t < g.nt; ++t) {
     const GridTriangle& tr = g.t[t];
     for (int j = 0; j < 3; ++j) {
       const int p = g.number(tr.v[j]);
       const GridVertex& vp = g.v[p];
-      float lambda[3] = {0, 0, 0};
+      double lambda[3] = {0, 0, 0};
       lambda[j] = 1;
       auto evaluate = [&] {
         a.SetPoint(1, vp.x, vp.y, vp.where, lambda, p, j, t);

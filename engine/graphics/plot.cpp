@@ -71,34 +71,34 @@ Grid& gridOf(const Iden* mesh) {
 }
 
 // Evaluations at a point keep the statement's onTriangle.
-float valueAt(Analyser& a, const Expr& e, float x, float y, int label, const float* lambda, int vertex,
+double valueAt(Analyser& a, const Expr& e, double x, double y, int label, const double* lambda, int vertex,
               int triangle) {
   const int onTriangle = a.onTriangle;
   a.SetPoint(0, x, y, label, lambda, vertex, -1, triangle);
-  const float v = e.eval();
+  const double v = e.eval();
   a.onTriangle = onTriangle;
   return v;
 }
 
-float atVertex(Analyser& a, const Grid& g, const Expr& e, int k) {
-  static constexpr float zero[3] = {0, 0, 0};
+double atVertex(Analyser& a, const Grid& g, const Expr& e, int k) {
+  static constexpr double zero[3] = {0, 0, 0};
   const GridVertex& p = g.v[k];
   return valueAt(a, e, p.x, p.y, p.where, zero, k, -1);
 }
 
-float atCentroid(Analyser& a, const Grid& g, const Expr& e, int k) {
-  static constexpr float third[3] = {1.f / 3, 1.f / 3, 1.f / 3};
+double atCentroid(Analyser& a, const Grid& g, const Expr& e, int k) {
+  static constexpr double third[3] = {1.0 / 3, 1.0 / 3, 1.0 / 3};
   const GridTriangle& t = g.t[k];
-  const float x = (t.v[0]->x + t.v[1]->x + t.v[2]->x) / 3;
-  const float y = (t.v[0]->y + t.v[1]->y + t.v[2]->y) / 3;
+  const double x = (t.v[0]->x + t.v[1]->x + t.v[2]->x) / 3;
+  const double y = (t.v[0]->y + t.v[1]->y + t.v[2]->y) / 3;
   return valueAt(a, e, x, y, t.where, third, -1, k);
 }
 
 bool inWindow(const GridTriangle& t) {
-  const float x0 = std::min({t.v[0]->x, t.v[1]->x, t.v[2]->x});
-  const float x1 = std::max({t.v[0]->x, t.v[1]->x, t.v[2]->x});
-  const float y0 = std::min({t.v[0]->y, t.v[1]->y, t.v[2]->y});
-  const float y1 = std::max({t.v[0]->y, t.v[1]->y, t.v[2]->y});
+  const double x0 = std::min({t.v[0]->x, t.v[1]->x, t.v[2]->x});
+  const double x1 = std::max({t.v[0]->x, t.v[1]->x, t.v[2]->x});
+  const double y0 = std::min({t.v[0]->y, t.v[1]->y, t.v[2]->y});
+  const double y1 = std::max({t.v[0]->y, t.v[1]->y, t.v[2]->y});
   return InRecScreen(x0, y0, x1, y1) != 0;
 }
 
@@ -109,7 +109,7 @@ void nothingToPlot() {
 
 }  // namespace
 
-void PlotList::Range::add(float v) {
+void PlotList::Range::add(double v) {
   if (!any) {
     min = max = v;
     any = true;

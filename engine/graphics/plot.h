@@ -33,11 +33,11 @@ public:
 
 protected:
   struct Range {
-    float min = 0, max = 0;
+    double min = 0, max = 0;
     bool any = false;
     int outside = 0;  // triangles outside the window
     int visited = 0;
-    void add(float v);
+    void add(double v);
   };
 private:
   // Widens r with the values the extrema pass takes on g's triangles inside the window.

@@ -30,7 +30,7 @@ public:
   Iden* curMesh = nullptr;
   Frontiere* ownFrontiere = nullptr;  // made at the first border call or buildmesh
   SolveList* solveList = nullptr;     // of the last solve statement compiled
-  float numValue = 0;
+  double numValue = 0;
   char strValue[256] = {};
   int symbol = -1;
   std::size_t tokenStart = 0;  // offset in the input of the current token; for the end, just after the last one

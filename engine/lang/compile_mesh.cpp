@@ -62,7 +62,7 @@ const Instr* compileBorder(Analyser& a) {
   expect(a, tkComma);
   const Expr* end = compileExpr(a);
   expect(a, tkRParen);
-  a.label->value[0] = float(a.nextBorder);
+  a.label->value[0] = double(a.nextBorder);
   const Instr* body = compileStatement(a);
   n->object = a.make<BorderDef>(a.x->value.get(), a.y->value.get(), a.label->value.get(), t->value.get(), start, end,
                                 body, a.nextBorder);

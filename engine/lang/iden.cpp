@@ -6,12 +6,12 @@
 
 void Iden::makeNumber(int n) {
   type = reel;
-  value = std::make_unique<float[]>(n);
+  value = std::make_unique<double[]>(n);
   object = nullptr;
 }
 
-float* Iden::numberStorage() {
-  if (!value) value = std::make_unique<float[]>(1);
+double* Iden::numberStorage() {
+  if (!value) value = std::make_unique<double[]>(1);
   return value.get();
 }
 

@@ -28,21 +28,21 @@ struct Iden {
 
   explicit Iden(std::string n) : name(std::move(n)) {}
 
-  // Turns the name into a number with n fresh floats (set to 0).
+  // Turns the name into a number with n fresh values (set to 0).
   void makeNumber(int n);
   // Gives a name used as a number the storage makeNumber would give, when it has none.
-  float* numberStorage();
+  double* numberStorage();
 
   // Checked views of the attached object.
   CVirt* function() const;
   CVirt2* function2() const;
   FunctionDef* functionDef() const { return static_cast<FunctionDef*>(object); }
   int* boundInt() const { return static_cast<int*>(object); }
-  float* boundFloat() const { return static_cast<float*>(object); }
+  double* boundFloat() const { return static_cast<double*>(object); }
 
   std::string name;
   int type = inconnu;
-  std::unique_ptr<float[]> value;  // a number's storage, null for names that hold none
+  std::unique_ptr<double[]> value;  // a number's storage, null for names that hold none
   void* object = nullptr;          // the attached object; owned by the Analyser's pool
   int token = 0;                   // for keywords
 };

@@ -50,7 +50,7 @@ void appendDigits(CharSource& in, std::string& s) {
   while (isDigit(in.peek())) s += static_cast<char>(in.get());
 }
 
-float readNumber(CharSource& in, int first) {
+double readNumber(CharSource& in, int first) {
   std::string s(1, static_cast<char>(first));
   appendDigits(in, s);
   if (in.peek() == '.') {
@@ -68,7 +68,7 @@ float readNumber(CharSource& in, int first) {
       appendDigits(in, s);
     }
   }
-  return std::strtof(s.c_str(), nullptr);
+  return std::strtod(s.c_str(), nullptr);
 }
 
 int readWord(Analyser& a, int first) {

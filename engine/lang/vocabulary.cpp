@@ -9,18 +9,18 @@
 #include "runtime/verbosity.h"
 
 namespace {
-float minRoutine(float a, float b) { return a < b ? a : b; }
-float maxRoutine(float a, float b) { return a > b ? a : b; }
-float absRoutine(float a) { return a > 0 ? a : -a; }
-float expRoutine(float a) { return std::exp(a); }
-float logRoutine(float a) { return std::log(a); }
-float sqrtRoutine(float a) { return std::sqrt(a); }
-float sinRoutine(float a) { return std::sin(a); }
-float cosRoutine(float a) { return std::cos(a); }
-float tanRoutine(float a) { return std::tan(a); }
-float atanRoutine(float a) { return std::atan(a); }
+double minRoutine(double a, double b) { return a < b ? a : b; }
+double maxRoutine(double a, double b) { return a > b ? a : b; }
+double absRoutine(double a) { return a > 0 ? a : -a; }
+double expRoutine(double a) { return std::exp(a); }
+double logRoutine(double a) { return std::log(a); }
+double sqrtRoutine(double a) { return std::sqrt(a); }
+double sinRoutine(double a) { return std::sin(a); }
+double cosRoutine(double a) { return std::cos(a); }
+double tanRoutine(double a) { return std::tan(a); }
+double atanRoutine(double a) { return std::atan(a); }
 // The angle of the point whose ordinate is the first argument.
-float atan2Routine(float a, float b) { return std::atan2(a, b); }
+double atan2Routine(double a, double b) { return std::atan2(a, b); }
 
 struct Keyword {
   const char* word;
@@ -85,7 +85,7 @@ void Analyser::registerVocabulary() {
   CVirt* tan = one("tan", make<CFunc>(tanRoutine));
   CVirt* atan = one("atan", make<CFunc>(atanRoutine));
   CVirt2* atan2 = two("atan2", make<CFunc2>(atan2Routine));
-  one("one", make<CMonome>(1.f, 1));
+  one("one", make<CMonome>(1.0, 1));
 
   for (const Keyword& k : kLateKeywords) keyword(k);
 
@@ -104,23 +104,23 @@ void Analyser::registerVocabulary() {
   atan = table.enregistre("atan")->function();
   atan2 = table.enregistre("atan2")->function2();
 
-  CVirt2* first = make<CMonome2>(1.f, 1, 0);
-  CVirt2* second = make<CMonome2>(1.f, 0, 1);
-  CVirt2* unit = make<CMonome2>(1.f, 0, 0);
+  CVirt2* first = make<CMonome2>(1.0, 1, 0);
+  CVirt2* second = make<CMonome2>(1.0, 0, 1);
+  CVirt2* unit = make<CMonome2>(1.0, 0, 0);
   pow->dxCache = make<CComb2>(&ops::product(), second,
                               make<CComb2>(pow, first, make<CComb2>(&ops::difference(), second, unit)));
   pow->dyCache = make<CComb2>(&ops::product(), make<CComp2>(log, first), pow);
   exp->derivative = exp;
-  log->derivative = make<CMonome>(1.f, -1);
-  sqrt->derivative = make<CComp>(make<CMonome>(0.5f, -1), sqrt);
+  log->derivative = make<CMonome>(1.0, -1);
+  sqrt->derivative = make<CComp>(make<CMonome>(0.5, -1), sqrt);
   sin->derivative = cos;
   cos->derivative = make<CComp>(&ops::negation(), sin);
-  tan->derivative = make<CComp>(make<CMonome>(1.f, -2), cos);
+  tan->derivative = make<CComp>(make<CMonome>(1.0, -2), cos);
   atan->derivative =
-      make<CComp>(make<CMonome>(1.f, -1), make<CComb>(&ops::sum(), make<CMonome>(1.f, 0), make<CMonome>(1.f, 2)));
-  CVirt2* radius2 = make<CComb2>(&ops::sum(), make<CMonome2>(1.f, 0, 2), make<CMonome2>(1.f, 2, 0));
+      make<CComp>(make<CMonome>(1.0, -1), make<CComb>(&ops::sum(), make<CMonome>(1.0, 0), make<CMonome>(1.0, 2)));
+  CVirt2* radius2 = make<CComb2>(&ops::sum(), make<CMonome2>(1.0, 0, 2), make<CMonome2>(1.0, 2, 0));
   atan2->dxCache = make<CComb2>(&ops::quotient(), second, radius2);
-  atan2->dyCache = make<CComb2>(&ops::quotient(), make<CMonome2>(-1.f, 1, 0), radius2);
+  atan2->dyCache = make<CComb2>(&ops::quotient(), make<CMonome2>(-1.0, 1, 0), radius2);
 
   auto number = [&](const char* word) {
     Iden* i = table.enregistre(word);
@@ -133,6 +133,6 @@ void Analyser::registerVocabulary() {
   wait = number("wait");
   nrmlx = number("nrmlx");
   nrmly = number("nrmly");
-  number("pi")->value[0] = static_cast<float>(4 * std::atan(1.0));
+  number("pi")->value[0] = 4 * std::atan(1.0);
   wait->value[0] = 1;
 }

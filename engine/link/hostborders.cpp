@@ -26,12 +26,12 @@ void collect(Frontiere& f, const hostborders::CoordinateBorder& b) {
   const double* x = b.xy.data();
   const double* y = x + b.n;
   if (!f.step) {
-    for (int i = 0; i < b.n; ++i) f.extendBox(float(x[i]), float(y[i]));
+    for (int i = 0; i < b.n; ++i) f.extendBox(x[i], y[i]);
     return;
   }
   int previous = -1;
   for (int i = 0; i < b.n; ++i) {
-    const int p = f.addPoint(float(x[i]), float(y[i]), b.number) - 1;
+    const int p = f.addPoint(x[i], y[i], b.number) - 1;
     // Points closer than the merging tolerance are one point: no edge joins it to itself.
     if (i > 0 && p != previous) f.addEdge(previous, p, b.number);
     previous = p;
@@ -43,7 +43,7 @@ void collect(Frontiere& f, const hostborders::CoordinateBorder& b) {
 
 }  // namespace
 
-float HostBorders::eval() const {
+double HostBorders::eval() const {
   Frontiere& f = *an->frontiere;
   std::size_t expressions = 0, coordinates = 0;
   for (const int kind : hostborders::order) {

@@ -32,7 +32,7 @@ extern std::vector<const EB*> expressionList;          // lexp: calls of the com
 class HostBorders : public Expr {
 public:
   explicit HostBorders(Analyser* an) : Expr(1), an(an) {}
-  float eval() const override;
+  double eval() const override;
   const Expr* d(Derivation& dv) const override;
   Analyser* an;
 };

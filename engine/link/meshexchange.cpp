@@ -67,7 +67,7 @@ const BorderDef* compileHostBorder(Analyser& a, Iden*& name) {
   expect(a, tkComma);
   const Expr* end = compileExpr(a);
   expect(a, tkRParen);
-  a.label->value[0] = float(a.nextBorder);
+  a.label->value[0] = double(a.nextBorder);
   const Instr* body = compileStatement(a);
   // The body is one block: text after it would be silently dropped.
   if (a.symbol != tkEnd) expect(a, tkEnd);
@@ -98,10 +98,10 @@ void put_scilab_border_1_(char* name, double* xy, int* n, int* k, char* msg, int
     makeBorderName(*b);
     append(hostborders::order, int(hostborders::coordinates),
            "Not enough memory to allocate the border data (Scilink.h : put_scilab_border_1)");
-    a.label->value[0] = float(a.nextBorder);
+    a.label->value[0] = double(a.nextBorder);
     // on(name) reads the number. The curve has no body: a program calling it gets the current point
     // n times, not a null pointer.
-    const Expr* zero = a.make<EC>(0.f);
+    const Expr* zero = a.make<EC>(0.0);
     b->object = a.make<BorderDef>(a.x->value.get(), a.y->value.get(), a.label->value.get(), b->value.get(), zero,
                                   zero, emptyInstruction(), a.nextBorder);
     a.frontiere = &ownFrontiere(a);
@@ -123,7 +123,7 @@ void put_scilab_border_2_(char* name, char* body, double* start, double* end, in
     const BorderDef* def = compileHostBorder(a, n);
     a.input = nullptr;
     a.frontiere = &ownFrontiere(a);
-    const Expr* count = a.make<EC>(float(double(*p) * double(*q)));
+    const Expr* count = a.make<EC>(double(*p) * double(*q));
     append(hostborders::expressionList, a.make<EB>(def, count, &a), kNoMemory);
     ++a.nextBorder;
   });

@@ -158,7 +158,8 @@ std::unique_ptr<Triangles> Triangles::GenerateFrom(Triangles& bth, int32_t nbvx)
                        "VerticesOnGeomEdge && NbVerticesOnGeomEdge < NbVerticesOnGeomEdgex", __FILE__, __LINE__);
             AssertFail(!(sNew >= L0), "sNew >= L0", __FILE__, __LINE__);
             AssertFail(!LAB, "LAB", __FILE__, __LINE__);
-            const double se = (sNew - L0) / LAB;
+            // sNew <= L0 + LAB still lets the quotient round just above 1
+            const double se = std::min((sNew - L0) / LAB, 1.0);
             AssertFail(!(se >= 0 && se <= 1), "se>=0 && se <= 1", __FILE__, __LINE__);
             // the tables measure e from v[0]: a walk from v[1] asks for the complementary fraction
             const R2 ab = e.v[1]->r - e.v[0]->r;

@@ -8,8 +8,8 @@ class Geometry;
 // Border points and segments as the border statements collect them.
 struct BorderData {
   int32_t nbp = 0;
-  const float* x = nullptr;
-  const float* y = nullptr;
+  const double* x = nullptr;
+  const double* y = nullptr;
   const int32_t* pointRef = nullptr;
   int32_t nbs = 0;
   const int32_t* segments = nullptr;  // 0-based point numbers, two per segment

@@ -45,7 +45,7 @@ zent::AdaptOptions options(const Edaptmesh::Args& args, const zent::Triangles& b
     const double v = e->eval();
     if (!std::isfinite(v)) refuse(k, " is not a finite number");
     if constexpr (std::is_integral_v<std::remove_reference_t<decltype(field)>>)
-      field = truncToInt(float(v));
+      field = truncToInt(v);
     else
       field = v;
   };
@@ -110,7 +110,7 @@ std::vector<double> Edaptmesh::sample(Grid& bg) const {
       const int v = bg.number(t.v[i]);
       if (seen[v]) continue;
       seen[v] = true;
-      float lambda[3] = {0, 0, 0};
+      double lambda[3] = {0, 0, 0};
       lambda[i] = 1;
       an->SetPoint(1, t.v[i]->x, t.v[i]->y, t.v[i]->where, lambda, v, i, k);
       for (int j = 0; j < nbsol; ++j) {

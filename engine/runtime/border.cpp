@@ -8,24 +8,24 @@
 #include "runtime/frontiere.h"
 #include "runtime/toint.h"
 
-float EB::eval() const {
+double EB::eval() const {
   const BorderDef& b = *def;
-  const float a = b.start->eval();
-  const float e = b.end->eval();
-  const float c = count->eval();
-  *b.label = float(b.number);
+  const double a = b.start->eval();
+  const double e = b.end->eval();
+  const double c = count->eval();
+  *b.label = double(b.number);
   if (std::isnan(c)) throw ErrorExec(Chaine(" The number of points on a border is not a number"));
-  if (!(std::fabs(c) <= float(kMaxPoints)))
+  if (!(std::fabs(c) <= double(kMaxPoints)))
     throw ErrorExec(Chaine(" Too many points on a border: at most 20000"));
   int n = truncToInt(c);
   const bool reversed = n < 0;
   n = std::abs(n);
   if (n < 2) n = 2;
-  const float h = (e - a) / float(n - 1);
+  const double h = (e - a) / double(n - 1);
   Frontiere& f = *an->frontiere;
   int previous = -1;
   for (int i = 0; i < n; ++i) {
-    *b.t = a + float(i) * h;
+    *b.t = a + double(i) * h;
     b.body->execute();
     // The generator scales the boundary points to integer coordinates.
     if (!std::isfinite(*b.x) || !std::isfinite(*b.y))
@@ -33,7 +33,7 @@ float EB::eval() const {
     if (f.step) {
       const int k = f.addPoint(*b.x, *b.y, truncToInt(*b.label)) - 1;
       // The segment ending here takes the label the body gives at its midpoint.
-      *b.t = a + (float(i) - 0.5f) * h;
+      *b.t = a + (double(i) - 0.5) * h;
       b.body->execute();
       if (i > 0) f.addEdge(previous, k, truncToInt(*b.label));
       previous = k;

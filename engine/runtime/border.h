@@ -7,13 +7,13 @@ class Analyser;
 // The object of a border name: a curve t -> (x, y) for t from start to end, computed by the body.
 class BorderDef : public Node {
 public:
-  BorderDef(float* x, float* y, float* label, float* t, const Expr* start, const Expr* end, const Instr* body,
+  BorderDef(double* x, double* y, double* label, double* t, const Expr* start, const Expr* end, const Instr* body,
             int number)
       : x(x), y(y), label(label), t(t), start(start), end(end), body(body), number(number) {}
-  float* x;
-  float* y;
-  float* label;
-  float* t;
+  double* x;
+  double* y;
+  double* label;
+  double* t;
   const Expr* start;
   const Expr* end;
   const Instr* body;
@@ -27,7 +27,7 @@ public:
   static constexpr int kMaxPoints = 20000;
 
   EB(const BorderDef* def, const Expr* count, Analyser* an) : Expr(count->height() + 1), def(def), count(count), an(an) {}
-  float eval() const override;
+  double eval() const override;
   const Expr* d(Derivation& dv) const override;
   const BorderDef* def;
   const Expr* count;

@@ -17,7 +17,7 @@ namespace {
 CTab& tableOf(const Iden* array) { return *static_cast<CTab*>(array->object); }
 }  // namespace
 
-float Econvec2::eval() const {
+double Econvec2::eval() const {
   const CTab &cu = tableOf(u), &cv = tableOf(v), &cf = tableOf(f);
   const Grid* g = static_cast<const Grid*>(mesh->object);
   if (!g || cu.g != g || cv.g != g || cf.g != g)
@@ -34,7 +34,7 @@ float Econvec2::eval() const {
   g->walkCharacteristic(cu.values, cv.values, lambda, step, kt);
   double s = 0;
   for (int i = 0; i < 3; ++i) s += cf.values[g->number(g->t[kt].v[i])] * lambda[i];
-  return float(s);
+  return s;
 }
 
 const Expr* Econvec2::d(Derivation&) const { Derivation::refuse("convect cannot be differentiated"); }
@@ -51,7 +51,7 @@ void Iconvec::execute() const {
   a.grid = &q;
   A<double> U(q.nv), V(q.nv);
   A<std::array<double, 2>> F(q.nv);
-  const float zero[3] = {0, 0, 0};
+  const double zero[3] = {0, 0, 0};
   for (int i = 0; i < q.nv; ++i) {
     const int onTriangle = a.onTriangle;
     const GridVertex& p = q.v[i];

@@ -12,7 +12,7 @@ class Econvec2 : public Expr {
 public:
   Econvec2(Analyser& program, Iden* mesh, Iden* u, Iden* v, Iden* f, const Expr* dt)
       : Expr(dt->height() + 1), program(program), mesh(mesh), u(u), v(v), f(f), dt(dt) {}
-  float eval() const override;
+  double eval() const override;
   const Expr* d(Derivation& dv) const override;
 
   Analyser& program;

@@ -17,7 +17,7 @@ struct EvalContext {
   Grid* activeMesh = nullptr;  // made by the last mesh statement
   int onTriangle = 0;
   int triangle = -1;
-  float lambda[3] = {0, 0, 0};  // barycentric coordinates in the current triangle
+  double lambda[3] = {0, 0, 0};  // barycentric coordinates in the current triangle
   int vertex = -1;
   int edgeCode = -1;  // 10*(a+1)+b for the local vertices a, b; outside 10..99 no edge
   Frontiere* frontiere = nullptr;
@@ -25,6 +25,6 @@ struct EvalContext {
   // Sets the point of one evaluation: the space and label variables, the current vertex, triangle
   // and edge, and the boundary normal at that vertex or along that edge. vertex, edgeCode and
   // triangle are -1 when absent; lambda may be null.
-  void SetPoint(int onTriangle, float x, float y, int label, const float* lambda, int vertex, int edgeCode,
+  void SetPoint(int onTriangle, double x, double y, int label, const double* lambda, int vertex, int edgeCode,
                 int triangle);
 };

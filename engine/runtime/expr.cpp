@@ -8,15 +8,15 @@
 #include "runtime/userfunction.h"
 
 EV::EV(Iden* v) : Expr(1), iden(v) { v->numberStorage(); }
-float EV::eval() const { return iden->value[0]; }
+double EV::eval() const { return iden->value[0]; }
 EVpint::EVpint(Iden* v) : Expr(1), iden(v), bound(v->boundInt()) {}
 EVpfloat::EVpfloat(Iden* v) : Expr(1), iden(v), bound(v->boundFloat()) {}
 
-float EF::eval() const { return f->eval(arg->eval()); }
+double EF::eval() const { return f->eval(arg->eval()); }
 
-float EF2::eval() const {
-  float va = a->eval();
-  float vb = b->eval();
+double EF2::eval() const {
+  double va = a->eval();
+  double vb = b->eval();
   return f->eval(va, vb);
 }
 
@@ -37,7 +37,7 @@ EvalCost callCost(const FunctionDef* def, const std::vector<const Expr*>& args) 
 EFN::EFN(const FunctionDef* def, std::vector<const Expr*> a)
     : Expr(tallest(a) + 1, callCost(def, a)), def(def), args(std::move(a)) {}
 
-float EFN::eval() const {
+double EFN::eval() const {
   CallDepth guard;
   // Each argument lands in its parameter before the next one is evaluated.
   for (std::size_t i = 0; i < args.size(); ++i) def->params[i]->value[0] = args[i]->eval();

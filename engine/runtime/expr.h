@@ -9,10 +9,10 @@ struct Iden;
 class Derivation;
 class FunctionDef;
 
-// An expression node; every value of the language is one float.
+// An expression node; every value of the language is one double.
 class Expr : public Node {
 public:
-  virtual float eval() const = 0;
+  virtual double eval() const = 0;
   // A new tree for the derivative with respect to the derivation's variable.
   virtual const Expr* d(Derivation& dv) const = 0;
   // Longest path to a leaf; the compiler bounds it so that evaluation cannot exhaust the stack.
@@ -32,17 +32,17 @@ private:
 
 class EC : public Expr {
 public:
-  explicit EC(float v) : Expr(1), value(v) {}
-  float eval() const override { return value; }
+  explicit EC(double v) : Expr(1), value(v) {}
+  double eval() const override { return value; }
   const Expr* d(Derivation& dv) const override;
-  float value;
+  double value;
 };
 
 // A number variable (reel or matrice); reads the identifier's storage.
 class EV : public Expr {
 public:
   explicit EV(Iden* v);
-  float eval() const override;
+  double eval() const override;
   const Expr* d(Derivation& dv) const override;
   Iden* iden;
 };
@@ -51,7 +51,7 @@ public:
 class EVpint : public Expr {
 public:
   explicit EVpint(Iden* v);
-  float eval() const override { return static_cast<float>(*bound); }
+  double eval() const override { return static_cast<double>(*bound); }
   const Expr* d(Derivation& dv) const override;
   Iden* iden;
 
@@ -62,12 +62,12 @@ private:
 class EVpfloat : public Expr {
 public:
   explicit EVpfloat(Iden* v);
-  float eval() const override { return *bound; }
+  double eval() const override { return *bound; }
   const Expr* d(Derivation& dv) const override;
   Iden* iden;
 
 private:
-  const float* bound;
+  const double* bound;
 };
 
 // A function of one argument, or unary minus.
@@ -75,7 +75,7 @@ class EF : public Expr {
 public:
   EF(const CVirt* f, const char* name, const Expr* arg)
       : Expr(arg->height() + 1, evalCost({arg->cost(), f->cost()})), f(f), name(name), arg(arg) {}
-  float eval() const override;
+  double eval() const override;
   const Expr* d(Derivation& dv) const override;
   const CVirt* f;
   const char* name;
@@ -88,7 +88,7 @@ public:
   EF2(const CVirt2* f, const char* name, const Expr* a, const Expr* b)
       : Expr((a->height() > b->height() ? a->height() : b->height()) + 1, evalCost({a->cost(), b->cost(), f->cost()})),
         f(f), name(name), a(a), b(b) {}
-  float eval() const override;
+  double eval() const override;
   const Expr* d(Derivation& dv) const override;
   const CVirt2* f;
   const char* name;
@@ -100,7 +100,7 @@ public:
 class EFN : public Expr {
 public:
   EFN(const FunctionDef* def, std::vector<const Expr*> args);
-  float eval() const override;
+  double eval() const override;
   // Calls of function definitions are not differentiated: the call itself.
   const Expr* d(Derivation&) const override { return this; }
   const FunctionDef* def;

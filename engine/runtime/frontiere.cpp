@@ -34,14 +34,14 @@ void Frontiere::clear() {
   step = 0;
 }
 
-int Frontiere::addPoint(float px, float py, int label) {
+int Frontiere::addPoint(double px, double py, int label) {
   const int n = nbp();
   for (int i = 0; i < n; ++i)
     if (std::fabs(x[i] - px) < tolerance && std::fabs(y[i] - py) < tolerance) return i + 1;
   append(x, px);
   append(y, py);
   append(pointLabel, label);
-  append(pointSize, 0.0f);
+  append(pointSize, 0.0);
   return n + 1;
 }
 
@@ -50,8 +50,8 @@ void Frontiere::addEdge(int first, int second, int label) {
   edges.push_back(first);
   edges.push_back(second);
   append(edgeLabel, label);
-  const float dx = x[second] - x[first], dy = y[second] - y[first];
-  pointSize[first] = 0.66f * std::sqrt(dx * dx + dy * dy);
+  const double dx = x[second] - x[first], dy = y[second] - y[first];
+  pointSize[first] = 0.66 * std::sqrt(dx * dx + dy * dy);
 }
 
 void Frontiere::addBorder(int lastEdge, int sequence) {
@@ -62,7 +62,7 @@ void Frontiere::addBorder(int lastEdge, int sequence) {
   ++nbBorders_;
 }
 
-void Frontiere::extendBox(float px, float py) {
+void Frontiere::extendBox(double px, double py) {
   if (!initboundingbox) {
     xmin = xmax = px;
     ymin = ymax = py;

@@ -16,13 +16,13 @@ public:
   void clear();
   // Index (1-based) of the first point within the tolerance of (x, y) in both coordinates, else of the
   // point appended with label.
-  int addPoint(float x, float y, int label);
+  int addPoint(double x, double y, int label);
   // Segment between 0-based point numbers; the first point's size becomes 0.66 times its length.
   void addEdge(int first, int second, int label);
   // Entry of one border call: its signed last edge and its sequence number. Refuses a 46th.
   void addBorder(int lastEdge, int sequence);
   // Extends the bounding box by a point produced while not collecting.
-  void extendBox(float x, float y);
+  void extendBox(double x, double y);
   // Gives the last point the size of the point before it.
   void closeBorder();
 
@@ -33,14 +33,14 @@ public:
   int nbs() const { return int(edgeLabel.size()); }
   int nbBorders() const { return nbBorders_; }
 
-  std::vector<float> x, y;
+  std::vector<double> x, y;
   std::vector<int> pointLabel;
-  std::vector<float> pointSize;
+  std::vector<double> pointSize;
   std::vector<int> edges;  // two 0-based point numbers per segment
   std::vector<int> edgeLabel;
   int border[kMaxBorders][2] = {};  // last edge (negative for a negative point count), sequence number
-  float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-  float tolerance = 0;
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  double tolerance = 0;
   int initboundingbox = 0;
   int step = 0;  // nonzero: border calls collect points
   bool building = false;  // a buildmesh is running its borders; a nested one would clear them

@@ -1,12 +1,12 @@
 #include "runtime/function.h"
 
 namespace {
-float monomial(float r, float a, int n) {
+double monomial(double r, double a, int n) {
   for (int i = 0; i < n; ++i) r *= a;
   for (int i = 0; i > n; --i) r /= a;
   return r;
 }
 }  // namespace
 
-float CMonome::eval(float a) const { return monomial(c, a, n); }
-float CMonome2::eval(float a, float b) const { return monomial(monomial(c, a, n), b, m); }
+double CMonome::eval(double a) const { return monomial(c, a, n); }
+double CMonome2::eval(double a, double b) const { return monomial(monomial(c, a, n), b, m); }

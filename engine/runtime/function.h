@@ -8,7 +8,7 @@ class Derivation;
 // built-ins and, on demand, by differentiation (Derivation::of), which is the only caller of d.
 class CVirt : public Node {
 public:
-  virtual float eval(float a) const = 0;
+  virtual double eval(double a) const = 0;
   virtual const CVirt* d(Derivation& dv) const = 0;
   // One call, with the function objects it calls.
   EvalCost cost() const { return cost_; }
@@ -25,7 +25,7 @@ private:
 // their own (arrays, comparisons, ^) the partial derivatives are zero.
 class CVirt2 : public Node {
 public:
-  virtual float eval(float a, float b) const = 0;
+  virtual double eval(double a, double b) const = 0;
   virtual const CVirt2* dx(Derivation& dv) const;
   virtual const CVirt2* dy(Derivation& dv) const;
   // One call, with the function objects and the body it runs.
@@ -43,29 +43,29 @@ private:
 // c * a^n, powers by repeated multiplication or division.
 class CMonome : public CVirt {
 public:
-  CMonome(float c, int n) : c(c), n(n) {}
-  float eval(float a) const override;
+  CMonome(double c, int n) : c(c), n(n) {}
+  double eval(double a) const override;
   const CVirt* d(Derivation& dv) const override;
-  float c;
+  double c;
   int n;
 };
 
 // c * a^n * b^m.
 class CMonome2 : public CVirt2 {
 public:
-  CMonome2(float c, int n, int m) : c(c), n(n), m(m) {}
-  float eval(float a, float b) const override;
+  CMonome2(double c, int n, int m) : c(c), n(n), m(m) {}
+  double eval(double a, double b) const override;
   const CVirt2* dx(Derivation& dv) const override;
   const CVirt2* dy(Derivation& dv) const override;
-  float c;
+  double c;
   int n, m;
 };
 
 class CFunc : public CVirt {
 public:
-  using Routine = float (*)(float);
+  using Routine = double (*)(double);
   explicit CFunc(Routine f) : f(f) {}
-  float eval(float a) const override { return f(a); }
+  double eval(double a) const override { return f(a); }
   // Reached only when no derivative was preset.
   const CVirt* d(Derivation& dv) const override;
   Routine f;
@@ -73,9 +73,9 @@ public:
 
 class CFunc2 : public CVirt2 {
 public:
-  using Routine = float (*)(float, float);
+  using Routine = double (*)(double, double);
   explicit CFunc2(Routine f) : f(f) {}
-  float eval(float a, float b) const override { return f(a, b); }
+  double eval(double a, double b) const override { return f(a, b); }
   Routine f;
 };
 
@@ -83,7 +83,7 @@ public:
 class CComp : public CVirt {
 public:
   CComp(const CVirt* f, const CVirt* g) : CVirt(evalCost({f->cost(), g->cost()})), f(f), g(g) {}
-  float eval(float a) const override { return f->eval(g->eval(a)); }
+  double eval(double a) const override { return f->eval(g->eval(a)); }
   const CVirt* d(Derivation& dv) const override;
   const CVirt* f;
   const CVirt* g;
@@ -93,7 +93,7 @@ public:
 class CComp2 : public CVirt2 {
 public:
   CComp2(const CVirt* f, const CVirt2* g) : CVirt2(evalCost({f->cost(), g->cost()})), f(f), g(g) {}
-  float eval(float a, float b) const override { return f->eval(g->eval(a, b)); }
+  double eval(double a, double b) const override { return f->eval(g->eval(a, b)); }
   const CVirt2* dx(Derivation& dv) const override;
   const CVirt2* dy(Derivation& dv) const override;
   const CVirt* f;
@@ -105,7 +105,7 @@ class CComb : public CVirt {
 public:
   CComb(const CVirt2* h, const CVirt* f, const CVirt* g)
       : CVirt(evalCost({h->cost(), f->cost(), g->cost()})), h(h), f(f), g(g) {}
-  float eval(float a) const override { return h->eval(f->eval(a), g->eval(a)); }
+  double eval(double a) const override { return h->eval(f->eval(a), g->eval(a)); }
   const CVirt* d(Derivation& dv) const override;
   const CVirt2* h;
   const CVirt* f;
@@ -117,7 +117,7 @@ class CComb2 : public CVirt2 {
 public:
   CComb2(const CVirt2* h, const CVirt2* f, const CVirt2* g)
       : CVirt2(evalCost({h->cost(), f->cost(), g->cost()})), h(h), f(f), g(g) {}
-  float eval(float a, float b) const override { return h->eval(f->eval(a, b), g->eval(a, b)); }
+  double eval(double a, double b) const override { return h->eval(f->eval(a, b), g->eval(a, b)); }
   const CVirt2* dx(Derivation& dv) const override;
   const CVirt2* dy(Derivation& dv) const override;
 

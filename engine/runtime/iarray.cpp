@@ -41,7 +41,7 @@ void Iarray::execute() const {
   if (verbosity > 10)
     std::printf(" old g %d new g %d cc=%p\n", identity(u.g), g.identity(), static_cast<void*>(fresh.values.cc));
   const ContextScope scope(a, &g);
-  const float zero[3] = {0, 0, 0};
+  const double zero[3] = {0, 0, 0};
   for (int j = 0; j < g.nv; ++j) {
     const GridVertex& p = g.v[j];
     const int onTriangle = a.onTriangle;
@@ -84,12 +84,12 @@ void IarrayP0::execute() const {
 
 void IarrayP0::atCentroids(const Grid& q, double* out) const {
   Analyser& a = *program;
-  const float third = 0.33333334f;
-  const float lambda[3] = {third, third, third};
+  const double third = 1.0 / 3;
+  const double lambda[3] = {third, third, third};
   for (int i = 0; i < q.nt; ++i) {
     const GridTriangle& t = q.t[i];
-    const float x = (t.v[0]->x + t.v[1]->x + t.v[2]->x) * third;
-    const float y = (t.v[0]->y + t.v[1]->y + t.v[2]->y) * third;
+    const double x = (t.v[0]->x + t.v[1]->x + t.v[2]->x) * third;
+    const double y = (t.v[0]->y + t.v[1]->y + t.v[2]->y) * third;
     const int onTriangle = a.onTriangle;
     a.SetPoint(0, x, y, t.where, lambda, -1, -1, i);
     out[i] = value->eval();
@@ -104,16 +104,16 @@ void IarrayP0::meansFrom(const Grid& s, const Grid& q, double* out) const {
   if (!q.Th) raiseAssert("g->Th", "analyse", __LINE__);
   for (int i = 0; i < s.nt; ++i) {
     const GridTriangle& t = s.t[i];
-    const float weight = t.area / kSamples;
+    const double weight = t.area / kSamples;
     for (int row = 0; row < kRows; ++row)
       for (int col = 0; row + col < kRows; ++col) {
-        const float lambda[3] = {(row + 1.f / 3) / kRows, (col + 1.f / 3) / kRows,
-                                 (kRows - row - col - 2.f / 3) / kRows};
-        const float x = lambda[0] * t.v[0]->x + lambda[1] * t.v[1]->x + lambda[2] * t.v[2]->x;
-        const float y = lambda[0] * t.v[0]->y + lambda[1] * t.v[1]->y + lambda[2] * t.v[2]->y;
+        const double lambda[3] = {(row + 1.0 / 3) / kRows, (col + 1.0 / 3) / kRows,
+                                 (kRows - row - col - 2.0 / 3) / kRows};
+        const double x = lambda[0] * t.v[0]->x + lambda[1] * t.v[1]->x + lambda[2] * t.v[2]->x;
+        const double y = lambda[0] * t.v[0]->y + lambda[1] * t.v[1]->y + lambda[2] * t.v[2]->y;
         const int onTriangle = a.onTriangle;
         a.SetPoint(0, x, y, t.where, lambda, -1, -1, i);
-        const float v = value->eval();
+        const double v = value->eval();
         a.onTriangle = onTriangle;
         double w[3];
         const int kt = zent::LocateInside(q.Th, x, y, w);

@@ -47,20 +47,21 @@ EvalCost IIf::cost() const {
 }
 
 void Ifor::execute() const {
-  float* v = variable->value.get();
+  double* v = variable->value.get();
   *v = start->eval();
-  float e = end->eval();
+  double e = end->eval();
   if (!(e >= *v)) return;  // also stops on NaN
   for (;;) {
     engine::checkInterrupt();
-    std::printf("##########  iteration %g ------------\n", static_cast<double>(*v));
+    std::printf("##########  iteration %g ------------\n", *v);
     body->execute();
-    const float before = *v;
+    const double before = *v;
     *v += 1;
-    const float last = end->eval();
+    const double last = end->eval();
     if (*v == before) {
-      // Past 2^24 adding one no longer changes a float: the loop ends here or never.
-      if (!(double(last) >= double(before) + 1)) return;
+      // Past 2^53 adding one no longer changes a double, and neighbours are at least 2 apart: a
+      // larger end means a loop that would never end.
+      if (!(last > before)) return;
       throw ErrorExec(Chaine(" Loop variable too large to be incremented"));
     }
     if (!(last >= *v)) return;
@@ -70,7 +71,7 @@ void Ifor::execute() const {
 EvalCost Ifor::cost() const { return evalCost({start->cost(), end->cost(), body->cost()}); }
 
 void Ibecomes::execute() const {
-  float v = value->eval();
+  double v = value->eval();
   switch (target->type) {
     case Iden::pint:
       *target->boundInt() = truncToInt(v);

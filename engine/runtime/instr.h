@@ -69,7 +69,7 @@ public:
   Iden* variable;
 };
 
-// Assignment of a scalar: a number, or a name bound to an integer or float of the engine.
+// Assignment of a scalar: a number, or a name bound to an integer or double of the engine.
 class Ibecomes : public Instr {
 public:
   Ibecomes(Iden* target, const Expr* value) : target(target), value(value) {}

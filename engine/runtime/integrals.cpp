@@ -14,7 +14,7 @@ Eintegral::Eintegral(const Expr* integrand, const RefItem* refs, Analyser* progr
 
 const Expr* Eintegral::d(Derivation&) const { Derivation::refuse("Integrals cannot be differentiated"); }
 
-float Eintegral::eval() const {
+double Eintegral::eval() const {
   Analyser& a = *program;
   Grid& s = *listGrid(refs);
   // Inside an assembly loop: its triangle only.
@@ -54,11 +54,11 @@ double Eintegral::alongBoundary(Grid& s, int first, int last) const {
       const int ia = (j + 1) % 3, ib = (j + 2) % 3;
       const GridVertex& va = *t.v[ia];
       const GridVertex& vb = *t.v[ib];
-      float lambda[3];
+      double lambda[3];
       lambda[j] = 0;
-      lambda[ia] = lambda[ib] = 0.5f;
+      lambda[ia] = lambda[ib] = 0.5;
       const int onTriangle = a.onTriangle;
-      a.SetPoint(1, (va.x + vb.x) * 0.5f, (va.y + vb.y) * 0.5f, va.where, lambda, -1, 10 * (ia + 1) + ib, k);
+      a.SetPoint(1, (va.x + vb.x) * 0.5, (va.y + vb.y) * 0.5, va.where, lambda, -1, 10 * (ia + 1) + ib, k);
       a.onTriangle = onTriangle;
       result += integrand->eval() * e.length;
     }
@@ -72,10 +72,10 @@ void setSideMiddle(Analyser& a, const GridTriangle& t, int kt, int k) {
   const int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
   const GridVertex& p = *t.v[k];
   const GridVertex& q = *t.v[k1];
-  float lambda[3];
-  lambda[k] = lambda[k1] = 0.5f;
+  double lambda[3];
+  lambda[k] = lambda[k1] = 0.5;
   lambda[k2] = 0;
-  a.SetPoint(1, (p.x + q.x) * 0.5f, (p.y + q.y) * 0.5f, t.e[k2]->where, lambda, -1, 10 * (k + 1) + k1, kt);
+  a.SetPoint(1, (p.x + q.x) * 0.5, (p.y + q.y) * 0.5, t.e[k2]->where, lambda, -1, 10 * (k + 1) + k1, kt);
 }
 }  // namespace
 

@@ -10,7 +10,7 @@ class RefItem;
 class Eintegral : public Expr {
 public:
   Eintegral(const Expr* integrand, const RefItem* refs, Analyser* program);
-  float eval() const override;
+  double eval() const override;
   const Expr* d(Derivation& dv) const override;
 
   const Expr* integrand;

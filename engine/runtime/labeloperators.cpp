@@ -21,13 +21,13 @@ namespace {
 struct Located {
   const Grid* g;
   const GridTriangle* t;
-  float lambda[3];
+  double lambda[3];
 };
 
 Located locateCurrentPoint(const Analyser& a) {
   const Grid* g = a.activeMesh;
   if (!g || !g->Th) raiseAssert("g.Th", "analyse", __LINE__);
-  const float x = a.x->value[0], y = a.y->value[0];
+  const double x = a.x->value[0], y = a.y->value[0];
   double w[3];
   int inside = 0;
   const int kt = zent::LocateForInterpolation(g->Th, x, y, w, inside);
@@ -37,17 +37,17 @@ Located locateCurrentPoint(const Analyser& a) {
   for (int i = 0; i < 3; ++i) {
     const GridVertex& p = *t.v[(i + 1) % 3];
     const GridVertex& q = *t.v[(i + 2) % 3];
-    l.lambda[i] = ((p.x - x) * (q.y - y) - (q.x - x) * (p.y - y)) * 0.5f / t.area;
+    l.lambda[i] = ((p.x - x) * (q.y - y) - (q.x - x) * (p.y - y)) * 0.5 / t.area;
   }
   if (inside) {
-    float rx = 0, ry = 0;
+    double rx = 0, ry = 0;
     for (int i = 0; i < 3; ++i) {
       rx += l.lambda[i] * t.v[i]->x;
       ry += l.lambda[i] * t.v[i]->y;
     }
-    const float error = std::max(std::fabs(rx - x), std::fabs(ry - y));
-    if (error > 1e-5f)
-      std::printf(" \t\tErreur localisation %g , %g = %g\n", double(x), double(y), double(error));
+    const double error = std::max(std::fabs(rx - x), std::fabs(ry - y));
+    if (error > 1e-5)
+      std::printf(" \t\tErreur localisation %g , %g = %g\n", x, y, error);
   }
   return l;
 }
@@ -74,7 +74,7 @@ bool listed(const RefItem* refs, const Grid& g, int i) {
 
 }  // namespace
 
-float Eop::eval() const {
+double Eop::eval() const {
   const Analyser& a = *program;
   if (array->type != Iden::ftableau) throw ErrorExec(Chaine("Symbolic derivatives Unimplemented"));
   const CTab& u = *static_cast<const CTab*>(array->object);
@@ -92,7 +92,7 @@ float Eop::eval() const {
   }
   const GridTriangle& t = g.t[kt];
   const GridVertex &p0 = *t.v[0], &p1 = *t.v[1], &p2 = *t.v[2];
-  const float f0 = u.values[g.number(&p0)], f1 = u.values[g.number(&p1)], f2 = u.values[g.number(&p2)];
+  const double f0 = u.values[g.number(&p0)], f1 = u.values[g.number(&p1)], f2 = u.values[g.number(&p2)];
   if (op == tkDx) return ((p2.y - p0.y) * (f1 - f0) - (p1.y - p0.y) * (f2 - f0)) / (2 * t.area);
   return ((p1.x - p0.x) * (f2 - f0) - (p2.x - p0.x) * (f1 - f0)) / (2 * t.area);
 }
@@ -101,15 +101,15 @@ const Expr* Eop::d(Derivation&) const { Derivation::refuse("Operator cannot be d
 
 EHeavyside::EHeavyside(const RefItem* refs, Analyser* program) : Expr(refs->height + 1), refs(refs), program(program) {}
 
-float EHeavyside::eval() const {
+double EHeavyside::eval() const {
   const Analyser& a = *program;
   const int d = refs->value();
-  if (const LoopVertex v = loopVertex(a); v.g) return v.g->hasLabel(v.i, d) ? 1.f : 0.f;
+  if (const LoopVertex v = loopVertex(a); v.g) return v.g->hasLabel(v.i, d) ? 1.0 : 0.0;
   const Located l = locateCurrentPoint(a);
-  float s = 0;
+  double s = 0;
   for (int i = 0; i < 3; ++i)
     if (l.g->hasLabel(l.g->number(l.t->v[i]), d)) s += l.lambda[i];
-  return float(int(s + 0.5f));
+  return double(int(s + 0.5));
 }
 
 const Expr* EHeavyside::d(Derivation&) const { Derivation::refuse("Id cannot be differentiated"); }
@@ -123,23 +123,23 @@ Epenalty::Epenalty(const Expr* left, const Expr* right, const Expr* coefficient,
       refs(refs),
       program(program) {}
 
-float Epenalty::eval() const {
+double Epenalty::eval() const {
   const Analyser& a = *program;
   if (const LoopVertex v = loopVertex(a); v.g) {
     if (!listed(refs, *v.g, v.i)) return 0;
-    const float p = coefficient->eval();
-    const float l = left->eval();
-    const float r = right->eval();
+    const double p = coefficient->eval();
+    const double l = left->eval();
+    const double r = right->eval();
     return (l - r) * p * 100000;
   }
   const Located l = locateCurrentPoint(a);
-  float s = 0;
+  double s = 0;
   for (const RefItem* r = refs; !r->isMesh(); r = r->next) {
     const int label = r->value();
     for (int i = 0; i < 3; ++i)
       if (l.g->hasLabel(l.g->number(l.t->v[i]), label)) s += l.lambda[i];
   }
-  return float(int(s + 0.5f));
+  return double(int(s + 0.5));
 }
 
 const Expr* Epenalty::d(Derivation&) const { Derivation::refuse("Id cannot be differentiated"); }

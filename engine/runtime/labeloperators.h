@@ -9,7 +9,7 @@ class RefItem;
 class Eop : public Expr {
 public:
   Eop(Iden* array, int op, Analyser* program) : Expr(1), array(array), op(op), program(program) {}
-  float eval() const override;
+  double eval() const override;
   const Expr* d(Derivation& dv) const override;
 
   Iden* array;
@@ -22,7 +22,7 @@ public:
 class EHeavyside : public Expr {
 public:
   EHeavyside(const RefItem* refs, Analyser* program);
-  float eval() const override;
+  double eval() const override;
   const Expr* d(Derivation& dv) const override;
 
   const RefItem* refs;
@@ -34,7 +34,7 @@ public:
 class Epenalty : public Expr {
 public:
   Epenalty(const Expr* left, const Expr* right, const Expr* coefficient, const RefItem* refs, Analyser* program);
-  float eval() const override;
+  double eval() const override;
   const Expr* d(Derivation& dv) const override;
 
   const Expr* left;

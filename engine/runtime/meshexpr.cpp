@@ -113,7 +113,7 @@ Grid* Ebuildmesh::build() const {
   borders->eval();
   f.step = 1;
   if (!f.initboundingbox) throw ErrorExec(Chaine("Error no point on the frontiere"));
-  f.tolerance = 1e-5f * std::max(f.xmax - f.xmin, f.ymax - f.ymin);
+  f.tolerance = 1e-5 * std::max(f.xmax - f.xmin, f.ymax - f.ymin);
   borders->eval();
 
   auto g = std::make_unique<Grid>();

@@ -3,5 +3,5 @@
 
 // The monomials differentiation makes. The shared operator objects live as long as the engine and
 // cache their derivatives, so these do too; one object per coefficient and exponents.
-const CMonome* monomial(float c, int n);
-const CMonome2* monomial(float c, int n, int m);
+const CMonome* monomial(double c, int n);
+const CMonome2* monomial(double c, int n, int m);

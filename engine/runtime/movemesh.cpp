@@ -74,7 +74,7 @@ Grid* Emovemesh::build() const {
   if (!q->Th || !q->Gh) raiseNotBuilt(mesh, "movemesh");
   auto g = std::make_unique<Grid>(*q);
   an->grid = q;
-  const float zero[3] = {0, 0, 0};
+  const double zero[3] = {0, 0, 0};
   const int onTriangle = an->onTriangle;
   for (int i = 0; i < q->nv; ++i) {
     const GridVertex& p = q->v[i];
@@ -96,7 +96,7 @@ Grid* Emovemesh::build() const {
 
   for (int i = 0; i < gh->nbv; ++i) {
     zent::GeomVertex& v = gh->vertices[i];
-    an->SetPoint(0, float(v.r.x), float(v.r.y), v.ref, nullptr, -1, -1, -1);
+    an->SetPoint(0, v.r.x, v.r.y, v.ref, nullptr, -1, -1, -1);
     const double nx = fx->eval();
     const double ny = fy->eval();
     refuseNonFinite(nx, ny);

@@ -4,8 +4,8 @@
 
 namespace ops {
 namespace {
-float add(float a, float b) { return a + b; }
-float subtract(float a, float b) { return a - b; }
+double add(double a, double b) { return a + b; }
+double subtract(double a, double b) { return a - b; }
 
 // Shared objects with their derivative slots preset, built on first use.
 struct Shared {
@@ -40,15 +40,15 @@ CVirt& negation() { return shared().negation; }
 CVirt& zero() { return shared().zero; }
 CVirt2& zero2() { return shared().zero2; }
 
-float power(float a, float b) { return std::pow(a, b); }
+double power(double a, double b) { return std::pow(a, b); }
 // Built-in comparisons are false with a NaN operand; != is their negation and so true.
-float less(float a, float b) { return a < b ? 1.f : 0.f; }
-float lessEqual(float a, float b) { return a <= b ? 1.f : 0.f; }
-float greater(float a, float b) { return a > b ? 1.f : 0.f; }
-float greaterEqual(float a, float b) { return a >= b ? 1.f : 0.f; }
-float equal(float a, float b) { return a == b ? 1.f : 0.f; }
-float different(float a, float b) { return a == b ? 0.f : 1.f; }
+double less(double a, double b) { return a < b ? 1.0 : 0.0; }
+double lessEqual(double a, double b) { return a <= b ? 1.0 : 0.0; }
+double greater(double a, double b) { return a > b ? 1.0 : 0.0; }
+double greaterEqual(double a, double b) { return a >= b ? 1.0 : 0.0; }
+double equal(double a, double b) { return a == b ? 1.0 : 0.0; }
+double different(double a, double b) { return a == b ? 0.0 : 1.0; }
 // NaN != 0 holds, so a NaN operand counts as true.
-float logicalAnd(float a, float b) { return (a != 0 && b != 0) ? 1.f : 0.f; }
-float logicalOr(float a, float b) { return (a != 0 || b != 0) ? 1.f : 0.f; }
+double logicalAnd(double a, double b) { return (a != 0 && b != 0) ? 1.0 : 0.0; }
+double logicalOr(double a, double b) { return (a != 0 || b != 0) ? 1.0 : 0.0; }
 }  // namespace ops

@@ -12,13 +12,13 @@ CVirt& zero();         // CMonome (0, 0)
 CVirt2& zero2();       // CMonome2 (0, 0, 0)
 
 // Routines behind the objects each comparison, logical operator and ^ gets for itself.
-float power(float a, float b);
-float less(float a, float b);
-float lessEqual(float a, float b);
-float greater(float a, float b);
-float greaterEqual(float a, float b);
-float equal(float a, float b);
-float different(float a, float b);
-float logicalAnd(float a, float b);
-float logicalOr(float a, float b);
+double power(double a, double b);
+double less(double a, double b);
+double lessEqual(double a, double b);
+double greater(double a, double b);
+double greaterEqual(double a, double b);
+double equal(double a, double b);
+double different(double a, double b);
+double logicalAnd(double a, double b);
+double logicalOr(double a, double b);
 }  // namespace ops

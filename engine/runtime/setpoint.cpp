@@ -5,10 +5,10 @@
 #include "lang/iden.h"
 #include "runtime/evalcontext.h"
 
-void EvalContext::SetPoint(int onTri, float px, float py, int lab, const float* lam, int vtx, int code, int tri) {
+void EvalContext::SetPoint(int onTri, double px, double py, int lab, const double* lam, int vtx, int code, int tri) {
   x->value[0] = px;
   y->value[0] = py;
-  label->value[0] = float(lab);
+  label->value[0] = double(lab);
   edgeCode = code;
   vertex = vtx;
   onTriangle = onTri;
@@ -23,9 +23,9 @@ void EvalContext::SetPoint(int onTri, float px, float py, int lab, const float* 
     const GridTriangle& t = grid->t[tri];
     const int a = code / 10 - 1, b = code % 10;
     if (a > 2 || b > 2) return;
-    const float dx = t.v[b]->x - t.v[a]->x, dy = t.v[b]->y - t.v[a]->y;
-    const float len = std::sqrt(dx * dx + dy * dy);
-    if (std::fabs(len) < 1e-30f)
+    const double dx = t.v[b]->x - t.v[a]->x, dy = t.v[b]->y - t.v[a]->y;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    if (std::fabs(len) < 1e-30)
       throw ErrorExec(Chaine(" Boundary points are too close: can't get the normal. "));
     nrmlx->value[0] = -dy / len;
     nrmly->value[0] = dx / len;

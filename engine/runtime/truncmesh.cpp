@@ -14,7 +14,7 @@
 
 namespace {
 
-int clamped(float v) { return truncToInt(std::clamp(v, -32000.f, 32000.f)); }
+int clamped(double v) { return truncToInt(std::clamp(v, -32000.0, 32000.0)); }
 
 }  // namespace
 
@@ -25,14 +25,14 @@ Grid* Etruncmesh::build() const {
   if (!go->Th) raiseNotBuilt(mesh, "truncation");
   // Indexed by generator triangle; those outside the domain stay 0.
   std::vector<int> keepOf(std::max(go->Th->nbt, go->nt), 0), labelOf(keepOf.size(), 0);
-  const float third[3] = {1.f / 3, 1.f / 3, 1.f / 3};
+  const double third[3] = {1.0 / 3, 1.0 / 3, 1.0 / 3};
   const int onTriangle = an->onTriangle;
   for (int i = 0; i < go->nt; ++i) {
     const GridTriangle& t = go->t[i];
-    float cx = 0, cy = 0;
+    double cx = 0, cy = 0;
     for (const GridVertex* p : t.v) {
-      cx += p->x * 0.33333334f;
-      cy += p->y * 0.33333334f;
+      cx += p->x / 3;
+      cy += p->y / 3;
     }
     an->SetPoint(0, cx, cy, t.where, third, -1, -1, i);
     keepOf[i] = clamped(keep->eval());

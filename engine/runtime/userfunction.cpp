@@ -19,10 +19,10 @@ CallDepth::CallDepth() {
   ++depth_;
 }
 
-float CF2::eval(float a, float b) const {
+double CF2::eval(double a, double b) const {
   CallDepth guard;
-  float savedFirst = first->value[0];
-  float savedSecond = second->value[0];
+  double savedFirst = first->value[0];
+  double savedSecond = second->value[0];
   first->value[0] = a;
   second->value[0] = b;
   // An error leaves the parameters as they are: it discards the whole Analyser anyway.

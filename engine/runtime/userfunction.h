@@ -21,7 +21,7 @@ public:
 class CF2 : public CVirt2 {
 public:
   CF2(Iden* result, Iden* first, Iden* second, const Instr* body);
-  float eval(float a, float b) const override;
+  double eval(double a, double b) const override;
   const CVirt2* dx(Derivation& dv) const override;
   const CVirt2* dy(Derivation& dv) const override;
   // The same function with its body differentiated with respect to dv's variable.

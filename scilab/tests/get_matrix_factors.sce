@@ -67,9 +67,9 @@ rhs = F; rhs(onCircle) = 0;
 us = LU \ rhs;
 check(norm(A * us - rhs) <= 1e-12 * norm(rhs), "A u = b with the captured factors");
 u = getvlResult("u");
-// The engine imposes the boundary values exactly; values pass through single-precision numbers.
+// The engine imposes the boundary values exactly; two factorisations of one system agree to rounding.
 check(and(u(onCircle) == 0), "exact boundary values");
-check(max(abs(u - us)) <= 1e-6 * max(abs(us)), "the solution of the engine solves the captured system");
+check(max(abs(u - us)) <= 1e-10 * max(abs(us)), "the solution of the engine solves the captured system");
 
 // Two equations coupled by -u in the second: 2 x 2 blocks; 1e10 is added to constrained diagonals.
 vl_problem("solve(u, v) { pde(u) -laplace(u) = 1; on(a) u = 0; pde(v) -laplace(v) - u = 0; on(a) v = 0; };", 1);

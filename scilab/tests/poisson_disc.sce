@@ -17,8 +17,7 @@ check(and(t(:, 5) == 0), "last triangle column");
 exact = (1 - c(:, 2).^2 - c(:, 3).^2) / 4;
 check(max(abs(v - exact)) < 0.01, "u is (1 - x^2 - y^2)/4 at the vertices");
 w = getvlResult("x");
-// The language computes in single precision: x is the abscissa rounded to a float.
-check(and(abs(w - c(:, 2)) <= 2^-24 * abs(c(:, 2))), "the values of x are the abscissas");
+check(and(w == c(:, 2)), "the values of x are the abscissas");
 [c2, t2] = getvlResult();
 check(and(c2 == c) & and(t2 == t), "the mesh alone");
 exit(0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "../lang/session.h"
@@ -67,6 +68,12 @@ std::vector<Case> Cases() {
                           [pi](double x, double y) { return std::cos(pi * x) * (1 + y * y); }, [](int l) { return l == 1; })});
   cases.push_back({"SquareQuadratic", Domain::square, "solve(u) { pde(u) -laplace(u) = -4; on(1, 2) u = x*x + y*y; };",
                    Scalar([](double, double) { return -4.0; }, [](double x, double y) { return x * x + y * y; },
+                          [](int l) { return l == 1 || l == 2; })});
+  // The same shifted by a constant: boundary data rounded to single precision would stop the errors
+  // falling at about 3e-5.
+  cases.push_back({"SquareShifted", Domain::square,
+                   "solve(u) { pde(u) -laplace(u) = -4; on(1, 2) u = x*x + y*y + 1000; };",
+                   Scalar([](double, double) { return -4.0; }, [](double x, double y) { return x * x + y * y + 1000; },
                           [](int l) { return l == 1 || l == 2; })});
   {
     // A nonsymmetric coupling: -lap u + v = f1, -lap v - u = f2.
@@ -142,8 +149,7 @@ TEST_P(Convergence, ErrorsFallAsHSquaredAndMatchAnIndependentSolver) {
 }
 
 // u = x^2 + y^2 + 1000 is the solution above shifted by a constant: the solutions differ by that
-// constant, up to the rounding of the boundary values, which the language computes in single
-// precision (half a unit in the last place at 1000: 2^-15).
+// constant, up to the rounding of solving a system of condition about 4/(pi h)^2 for values near 1000.
 TEST(Shifted, SolutionDiffersFromTheUnshiftedOneByTheConstant) {
   TempFolder folder;
   JitteredSquare(kSquareCells[2]).write(folder.file("m.msh"));
@@ -157,7 +163,9 @@ TEST(Shifted, SolutionDiffersFromTheUnshiftedOneByTheConstant) {
   ASSERT_GT(u.g->nv, 50000);
   double largest = 0;
   for (int p = 0; p < u.g->nv; ++p) largest = std::max(largest, std::fabs(w.values[p] - 1000 - u.values[p]));
-  EXPECT_LE(largest, std::ldexp(1.0, -15));
+  std::printf("largest difference from the shift: %.3g\n", largest);
+  const double h = 1.0 / kSquareCells[2];
+  EXPECT_LE(largest, 4 / (M_PI * M_PI * h * h) * std::numeric_limits<double>::epsilon() * 1002);
 }
 
 INSTANTIATE_TEST_SUITE_P(Problems, Convergence, testing::ValuesIn(Cases()),

@@ -38,14 +38,14 @@ std::unique_ptr<Grid> SplitSquare() {
 TEST_F(LinearOnSquare, P1AtAPointInsideAtAVertexAndOutside) {
   struct Case {
     const char* name;
-    float x, y, value;
+    double x, y, value;
   };
   const Case cases[] = {
-      {"inside", 1.3f, 2.7f, 1.3f + 5.4f},
+      {"inside", 1.3, 2.7, 1.3 + 5.4},
       {"at a vertex", 2, 3, 8},
-      {"on a side", 1.5f, 0, 1.5f},
-      {"right of the mesh: onto x = 4", 5, 1.5f, 7},
-      {"above: onto y = 4", 2.5f, 6, 10.5f},
+      {"on a side", 1.5, 0, 1.5},
+      {"right of the mesh: onto x = 4", 5, 1.5, 7},
+      {"above: onto y = 4", 2.5, 6, 10.5},
       {"beyond a corner: the corner", -1, -1, 0},
   };
   for (const Case& c : cases) {
@@ -58,18 +58,18 @@ TEST_F(LinearOnSquare, P1AtAPointInsideAtAVertexAndOutside) {
 TEST_F(LinearOnSquare, P1InALoopOverItsGridUsesTheCurrentTriangleOrVertex) {
   const GridTriangle& t = g->t[5];
   for (int c = 0; c < 3; ++c) {
-    const float l[3] = {c == 0 ? 1.f : 0.f, c == 1 ? 1.f : 0.f, c == 2 ? 1.f : 0.f};
-    EXPECT_FLOAT_EQ(f.valueOnTriangle(5, l[0], l[1], l[2]), f.values[g->number(t.v[c])]);
+    const double l[3] = {c == 0 ? 1.0 : 0.0, c == 1 ? 1.0 : 0.0, c == 2 ? 1.0 : 0.0};
+    EXPECT_DOUBLE_EQ(f.valueOnTriangle(5, l[0], l[1], l[2]), f.values[g->number(t.v[c])]);
   }
   context.grid = g;
   context.triangle = 5;
-  context.lambda[0] = context.lambda[1] = context.lambda[2] = 1 / 3.f;
-  const float centroid = (f.values[g->number(t.v[0])] + f.values[g->number(t.v[1])] + f.values[g->number(t.v[2])]) / 3;
+  context.lambda[0] = context.lambda[1] = context.lambda[2] = 1 / 3.0;
+  const double centroid = (f.values[g->number(t.v[0])] + f.values[g->number(t.v[1])] + f.values[g->number(t.v[2])]) / 3;
   EXPECT_NEAR(f.eval(-100, -100), centroid, 1e-5);  // the arguments are not used
   context.triangle = -1;
   context.vertex = 7;
-  EXPECT_FLOAT_EQ(f.eval(-100, -100), f.values[7]);
-  EXPECT_FLOAT_EQ(f.valueAtVertex(7), f.values[7]);
+  EXPECT_DOUBLE_EQ(f.eval(-100, -100), f.values[7]);
+  EXPECT_DOUBLE_EQ(f.valueAtVertex(7), f.values[7]);
 }
 
 TEST_F(LinearOnSquare, AttachToItsOwnGridKeepsValuesAndCount) {
@@ -128,23 +128,23 @@ TEST(FunctionSpace, P0ValuesOnTrianglesAtVerticesAndAtPoints) {
   auto g = SplitSquare();
   EvalContext context;
   CTabP0 f(nullptr, &context);
-  EXPECT_THROW(f.valueAtPoint(0.5f, 0.5f), ErrorExec);
+  EXPECT_THROW(f.valueAtPoint(0.5, 0.5), ErrorExec);
   f.attach(g.get());
   ASSERT_EQ(f.values.size, 2);
   f.values[0] = 1;
   f.values[1] = 3;
   EXPECT_EQ(f.valueOnTriangle(1, 1, 0, 0), 3);
-  EXPECT_EQ(f.valueOnTriangle(1, 0.2f, 0.3f, 0.5f), 3);
+  EXPECT_EQ(f.valueOnTriangle(1, 0.2, 0.3, 0.5), 3);
   for (int i = 0; i < g->nv; ++i) {
     const int n = g->v[i].nsupp;
-    const float expected = n == 2 ? 2 : f.values[g->number(g->v[i].supp[0])];
-    EXPECT_FLOAT_EQ(f.valueAtVertex(i), expected) << "vertex " << i;
+    const double expected = n == 2 ? 2 : f.values[g->number(g->v[i].supp[0])];
+    EXPECT_DOUBLE_EQ(f.valueAtVertex(i), expected) << "vertex " << i;
   }
   const GridTriangle& t = g->t[1];
-  const float cx = (t.v[0]->x + t.v[1]->x + t.v[2]->x) / 3, cy = (t.v[0]->y + t.v[1]->y + t.v[2]->y) / 3;
+  const double cx = (t.v[0]->x + t.v[1]->x + t.v[2]->x) / 3, cy = (t.v[0]->y + t.v[1]->y + t.v[2]->y) / 3;
   EXPECT_EQ(f.valueAtPoint(cx, cy), 3);
   EXPECT_EQ(f.eval(cx, cy), 3);
-  EXPECT_EQ(f.eval(2, 0.5f), 0);  // outside the mesh
+  EXPECT_EQ(f.eval(2, 0.5), 0);  // outside the mesh
   context.grid = g.get();
   context.triangle = 0;
   EXPECT_EQ(f.eval(cx, cy), 1);  // the current triangle wins over the point

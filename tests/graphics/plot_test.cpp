@@ -33,14 +33,14 @@ TEST_F(Plot, CapturesTheLastExpressionAtTheVerticesOfItsMesh) {
   ASSERT_NE(engine::plotCapture, nullptr);
   const Grid& g = *engine::plotCapture->grid();
   ASSERT_EQ(engine::plotCapture->values.size(), std::size_t(g.nv));
-  for (int i = 0; i < g.nv; ++i) EXPECT_FLOAT_EQ(float(engine::plotCapture->values[i]), g.v[i].x * g.v[i].y + 1);
+  for (int i = 0; i < g.nv; ++i) EXPECT_DOUBLE_EQ(engine::plotCapture->values[i], g.v[i].x * g.v[i].y + 1);
 
   const Grid* current = analyser().activeMesh;
   ASSERT_EQ(run("plot(th, x, sq, y);"), 0);
   EXPECT_NE(engine::plotCapture->grid(), &g) << "y on sq";
   EXPECT_EQ(analyser().activeMesh, current) << "the active mesh comes back";
   const Grid& s = *engine::plotCapture->grid();
-  for (int i = 0; i < s.nv; ++i) EXPECT_EQ(engine::plotCapture->values[i], float(s.v[i].y));  // numbers of the language are floats
+  for (int i = 0; i < s.nv; ++i) EXPECT_EQ(engine::plotCapture->values[i], s.v[i].y);
 }
 
 TEST_F(Plot, NothingToPlotCapturesNothing) {
@@ -111,7 +111,7 @@ TEST(PauseStep, AnOddWaitReadsTheKeyboardWhichAnswersZero) {
   wait.makeNumber(1);
   Grid g;
   PlotFrame frame;
-  for (const auto& [before, after] : std::vector<std::pair<float, float>>{{1, 0}, {3, 0}, {2, 2}, {0, 0}}) {
+  for (const auto& [before, after] : std::vector<std::pair<double, double>>{{1, 0}, {3, 0}, {2, 2}, {0, 0}}) {
     wait.value[0] = before;
     EXPECT_FALSE(pauseStep(wait, frame, g));
     EXPECT_EQ(wait.value[0], after) << before;

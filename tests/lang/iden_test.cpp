@@ -50,7 +50,7 @@ TEST(IdenTable, MakeNumberAndCheckedAccessors) {
   i.makeNumber(1);
   EXPECT_EQ(i.type, Iden::reel);
   ASSERT_NE(i.value, nullptr);
-  EXPECT_EQ(i.value[0], 0.f);
+  EXPECT_EQ(i.value[0], 0.0);
   testing::internal::CaptureStderr();
   const std::pair<std::function<void()>, const char*> checks[] = {
       {[&] { i.function(); }, "type==fonction"},
@@ -81,8 +81,8 @@ TEST(Vocabulary, AfterConstruction) {
   EXPECT_EQ(s.iden("if")->token, tkIf);
   EXPECT_EQ(s.iden("femp1")->token, tkArray);
   EXPECT_EQ(s.iden("number")->token, tkNumberKw);
-  EXPECT_EQ(s.value("pi"), static_cast<float>(M_PI));
-  EXPECT_EQ(s.value("wait"), 1.f);
+  EXPECT_EQ(s.value("pi"), M_PI);
+  EXPECT_EQ(s.value("wait"), 1.0);
   EXPECT_EQ(s.iden("verbosity")->boundInt(), &verbosity);
   EXPECT_EQ(s.analyser().x, s.iden("x"));
   EXPECT_EQ(s.analyser().label, s.iden("label"));
@@ -92,17 +92,17 @@ TEST(Vocabulary, BuiltinDerivativesArePreset) {
   Session s;
   CVirt* sin = s.iden("sin")->function();
   EXPECT_EQ(sin->derivative, s.iden("cos")->function());
-  EXPECT_FLOAT_EQ(s.iden("cos")->function()->derivative->eval(0.5f), -std::sin(0.5f));
-  EXPECT_FLOAT_EQ(s.iden("sqrt")->function()->derivative->eval(4.f), 0.25f);
-  EXPECT_FLOAT_EQ(s.iden("tan")->function()->derivative->eval(0.3f), 1 / (std::cos(0.3f) * std::cos(0.3f)));
-  EXPECT_FLOAT_EQ(s.iden("atan")->function()->derivative->eval(2.f), 0.2f);
-  EXPECT_FLOAT_EQ(s.iden("log")->function()->derivative->eval(4.f), 0.25f);
+  EXPECT_DOUBLE_EQ(s.iden("cos")->function()->derivative->eval(0.5), -std::sin(0.5));
+  EXPECT_DOUBLE_EQ(s.iden("sqrt")->function()->derivative->eval(4.0), 0.25);
+  EXPECT_DOUBLE_EQ(s.iden("tan")->function()->derivative->eval(0.3), 1 / (std::cos(0.3) * std::cos(0.3)));
+  EXPECT_DOUBLE_EQ(s.iden("atan")->function()->derivative->eval(2.0), 0.2);
+  EXPECT_DOUBLE_EQ(s.iden("log")->function()->derivative->eval(4.0), 0.25);
   CVirt2* pow = s.iden("pow")->function2();
-  EXPECT_FLOAT_EQ(pow->dxCache->eval(3.f, 2.f), 6.f);
-  EXPECT_FLOAT_EQ(pow->dyCache->eval(2.f, 3.f), std::log(2.f) * 8.f);
+  EXPECT_DOUBLE_EQ(pow->dxCache->eval(3.0, 2.0), 6.0);
+  EXPECT_DOUBLE_EQ(pow->dyCache->eval(2.0, 3.0), std::log(2.0) * 8.0);
   CVirt2* atan2 = s.iden("atan2")->function2();
-  EXPECT_FLOAT_EQ(atan2->dxCache->eval(1.f, 2.f), 2.f / 5.f);
-  EXPECT_FLOAT_EQ(atan2->dyCache->eval(1.f, 2.f), -1.f / 5.f);
+  EXPECT_DOUBLE_EQ(atan2->dxCache->eval(1.0, 2.0), 2.0 / 5.0);
+  EXPECT_DOUBLE_EQ(atan2->dyCache->eval(1.0, 2.0), -1.0 / 5.0);
   EXPECT_EQ(s.iden("min")->function2()->dxCache, nullptr);
 }
 

@@ -86,9 +86,11 @@ TEST(Lexer, TokensAndErrors) {
   }
 }
 
-TEST(Lexer, NumbersRoundToFloat) {
-  const std::pair<const char*, float> cases[] = {
-      {"2", 2.f}, {"2.5", 2.5f}, {"1e3", 1000.f}, {"1E-2", 0.01f}, {"3.", 3.f}, {"0.1", 0.1f}, {"1e+2", 100.f},
+TEST(Lexer, NumbersRoundToTheNearestDouble) {
+  const std::pair<const char*, double> cases[] = {
+      {"2", 2.0},         {"2.5", 2.5},       {"1e3", 1000.0},         {"1E-2", 0.01},
+      {"3.", 3.0},        {"0.1", 0.1},       {"1e+2", 100.0},         {"16777217", 16777217.0},
+      {"1e300", 1e300},   {"1e-310", 1e-310}, {"9007199254740993", 9007199254740992.0},
   };
   for (auto [text, want] : cases) {
     Session s;

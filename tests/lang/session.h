@@ -39,7 +39,7 @@ public:
     return "";
   }
 
-  float value(const char* name) { return analyser_.table.enregistre(name)->value[0]; }
+  double value(const char* name) { return analyser_.table.enregistre(name)->value[0]; }
   Iden* iden(const char* name) { return analyser_.table.enregistre(name); }
   Analyser& analyser() { return analyser_; }
   const std::string& output() const { return output_; }

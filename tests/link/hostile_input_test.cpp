@@ -70,7 +70,7 @@ TEST_F(HostileInput, EndsWithTheCodeAndAUserLevelMessage) {
       {kDisc + "femp1 u = x; print(u(0, 0/0));", 2, " A function is evaluated at a point that is not finite"},
       {kDisc + "femp1 u = x; print(u(-1/0, 0));", 2, " A function is evaluated at a point that is not finite"},
       {kDisc + "mesh t2 = movemesh(th, 0/0, y);", 2, " movemesh: a new vertex position is not finite"},
-      {kDisc + "mesh t2 = movemesh(th, x, y*1e38*1e38);", 2, " movemesh: a new vertex position is not finite"},
+      {kDisc + "mesh t2 = movemesh(th, x, y*1e308*1e308);", 2, " movemesh: a new vertex position is not finite"},
       {kDisc + "mesh t2 = movemesh(th, 3, 3);", 2, " movemesh: all vertices move to one point"},
       {kDisc + "mesh t2 = adaptmesh(th, x*x) hmax = 0;", 2, " adaptmesh: hmax must be positive"},
       {kDisc + "mesh t2 = adaptmesh(th, x*x) hmax = -1;", 2, " adaptmesh: hmax must be positive"},
@@ -83,7 +83,7 @@ TEST_F(HostileInput, EndsWithTheCodeAndAUserLevelMessage) {
       {kDisc + "mesh t2 = adaptmesh(th, x*x) iso = 0/0;", 2, " adaptmesh: iso is not a finite number"},
       {kDisc + "mesh t2 = adaptmesh(th, 0/0);", 2, " adaptmesh: a solution is not a finite number"},
       // A loop that cannot step any more.
-      {"for i = 16777216 to 16777218 do {};", 2, " Loop variable too large to be incremented"},
+      {"for i = 9007199254740992 to 9007199254740994 do {};", 2, " Loop variable too large to be incremented"},
       // Texts of the lexer and the compiler.
       {"print(\"abc", 1, "End of String could not be found"},
       {"R2(5, t);", 1, " Variable name expected "},
@@ -138,12 +138,17 @@ TEST_F(HostileInput, MessageRoomIsOutsideTheText) {
                       "print(\"ab\r\n      ^"));
 }
 
-TEST_F(HostileInput, LoopsEndAtTheirLastIterationNearTwoToThe24) {
-  // 16777215 and 16777216 are the last integers a float steps through; 16777217 rounds to 16777216.
+TEST_F(HostileInput, LoopsEndAtTheirLastIterationNearTwoToThe53) {
+  // 2^53 - 1 and 2^53 are the last integers a double steps through; the literal 2^53 + 1 and the sum
+  // 2^53 + 1 both round to 2^53 (ties to even). A float counter stopped at 2^24; a double passes it.
   const struct {
     const char* range;
     const char* count;
-  } cases[] = {{"16777215 to 16777216", "2"}, {"16777214 to 16777217", "3"}, {"16777216 to 16777216", "1"}};
+  } cases[] = {{"9007199254740991 to 9007199254740992", "2"},
+               {"9007199254740990 to 9007199254740993", "3"},
+               {"9007199254740992 to 9007199254740992", "1"},
+               {"9007199254740992 to 9007199254740993", "1"},
+               {"16777215 to 16777218", "4"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.range);
     const Outcome o = run(std::string("number n = 0; for i = ") + c.range + " do {n = n + 1;}; print(n);");

@@ -115,7 +115,7 @@ TEST_F(MeshExchange, HandedInSidesOfASquareShareTheirCorners) {
   ASSERT_EQ(build("sq"), 0) << msg;
   const Grid& g = *analyser().activeMesh;
   for (int i = 0; i < g.nv; ++i) {
-    const float x = g.v[i].x, y = g.v[i].y;
+    const double x = g.v[i].x, y = g.v[i].y;
     EXPECT_EQ(g.hasLabel(i, 1), y == 0) << x << ", " << y;
     EXPECT_EQ(g.hasLabel(i, 2), x == 1) << x << ", " << y;
     EXPECT_EQ(g.hasLabel(i, 3), y == 1) << x << ", " << y;

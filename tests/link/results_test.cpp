@@ -64,7 +64,7 @@ TEST_F(Results, BothGiveTheMeshAndTheValuesAtItsVertices) {
     EXPECT_EQ(r.coordinates[i], i);
     EXPECT_EQ(r.coordinates[g.nv + i], g.v[i].x);
     EXPECT_EQ(r.coordinates[2 * g.nv + i], g.v[i].y);
-    EXPECT_EQ(r.values[i], float(r.coordinates[g.nv + i]));  // numbers of the language are floats
+    EXPECT_EQ(r.values[i], r.coordinates[g.nv + i]);
   }
   std::set<double> used;
   for (int k = 0; k < g.nt; ++k) {
@@ -89,7 +89,7 @@ TEST_F(Results, ValuesOfAnArrayAndMeshOnly) {
   ASSERT_EQ(values.status, 0);
   ASSERT_EQ(values.nval, g.nv);
   EXPECT_TRUE(values.coordinates.empty());
-  for (int i = 0; i < g.nv; ++i) EXPECT_FLOAT_EQ(float(values.values[i]), g.v[i].x * g.v[i].y + 2);
+  for (int i = 0; i < g.nv; ++i) EXPECT_DOUBLE_EQ(values.values[i], g.v[i].x * g.v[i].y + 2);
   const Result mesh = query("ignored", 2);
   ASSERT_EQ(mesh.status, 0);
   EXPECT_EQ(mesh.nv, g.nv);
@@ -127,8 +127,8 @@ TEST_F(Results, AMeshNameChoosesTheMesh) {
   ASSERT_EQ(current.status, 0) << current.message;
   EXPECT_LT(onSq.nv, current.nv);
   ASSERT_EQ(onSq.nval, onSq.nv);
-  for (int i = 0; i < onSq.nv; ++i) EXPECT_FLOAT_EQ(onSq.values[i], float(2 * onSq.coordinates[2 * onSq.nv + i]));
-  for (int i = 0; i < current.nv; ++i) EXPECT_FLOAT_EQ(current.values[i], float(current.coordinates[current.nv + i]));
+  for (int i = 0; i < onSq.nv; ++i) EXPECT_DOUBLE_EQ(onSq.values[i], 2 * onSq.coordinates[2 * onSq.nv + i]);
+  for (int i = 0; i < current.nv; ++i) EXPECT_DOUBLE_EQ(current.values[i], current.coordinates[current.nv + i]);
 }
 
 TEST_F(Results, TextsThatAreNotExpressionsRunNothing) {

@@ -8,12 +8,12 @@
 
 // Border points and segments built by hand, as border statements would collect them.
 struct Border {
-  std::vector<float> x, y;
+  std::vector<double> x, y;
   std::vector<int32_t> pointRef, segments, segmentRef, lastEdge;
 
   int point(double px, double py, int ref = 1) {
-    x.push_back(float(px));
-    y.push_back(float(py));
+    x.push_back(px);
+    y.push_back(py);
     pointRef.push_back(ref);
     return int(x.size()) - 1;
   }

@@ -218,6 +218,15 @@ TEST(Adaptmesh, SteepCircularLayer) {
 TEST(Adaptmesh, ArraysFollowTheNewMeshByInterpolation) {
   Session s;
   s.run(kSquare);
+  // The P1 interpolant of x^2 on a triangle exceeds it by sum l_i (x_i - x)^2, between 0 and a
+  // quarter of the square of the triangle's x extent.
+  double bound = 0;
+  const Grid& bg = gridOf(s, "th");
+  for (int k = 0; k < bg.nt; ++k) {
+    const GridTriangle& t = bg.t[k];
+    const auto [lo, hi] = std::minmax({t.v[0]->x, t.v[1]->x, t.v[2]->x});
+    bound = std::max(bound, (hi - lo) * (hi - lo) / 4);
+  }
   s.run("femp1 f = x*x + y; femp1 k = 1; mesh th = adaptmesh(th, f) hmax = 0.1;");
   EXPECT_EQ(count(s.output(), "DELREF th"), 1);
   EXPECT_EQ(count(s.output(), "Grid::destroy()"),
@@ -227,7 +236,12 @@ TEST(Adaptmesh, ArraysFollowTheNewMeshByInterpolation) {
   EXPECT_EQ(count(s.output(), "Grid::destroy()"), 1);
   const CTab& f = *static_cast<const CTab*>(s.iden("f")->object);
   ASSERT_EQ(f.g, &g);
-  for (int i = 0; i < g.nv; ++i) EXPECT_NEAR(f.values[i], g.v[i].x * g.v[i].x + g.v[i].y, 0.02) << i;
+  // New boundary vertices lie on the sides to single precision only (the generator's curves).
+  for (int i = 0; i < g.nv; ++i) {
+    const double above = f.values[i] - (g.v[i].x * g.v[i].x + g.v[i].y);
+    EXPECT_GE(above, -1e-7) << i;
+    EXPECT_LE(above, bound + 1e-7) << i;
+  }
   s.run("number e = int(th)(k - 1 - x);");
   EXPECT_NEAR(s.value("e"), 0, 1e-5);
 }

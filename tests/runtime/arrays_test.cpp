@@ -7,7 +7,7 @@ namespace {
 using Arrays = MeshSession;
 
 // Runs text and returns the value of the number v it sets.
-float valueOf(Session& s, const std::string& text) {
+double valueOf(Session& s, const std::string& text) {
   const std::string error = s.error(text);
   EXPECT_EQ(error, "") << text;
   return s.value("v");
@@ -18,17 +18,17 @@ TEST_F(Arrays, P1InsideAtAVertexAndOutsideTheMesh) {
   s.run("femp1 f = x + 2 * y;");
   const struct {
     const char* at;
-    float value;
+    double value;
   } cases[] = {
-      {"f(1.3, 2.7)", 1.3f + 5.4f}, {"f(2, 3)", 8},       {"f(5, 1.5)", 7},  // onto the side x = 4
-      {"f(2.5, 6)", 10.5f},         {"f(-1, -1)", 0},     {"f(x, y) - f", 0},
+      {"f(1.3, 2.7)", 1.3 + 5.4}, {"f(2, 3)", 8},       {"f(5, 1.5)", 7},  // onto the side x = 4
+      {"f(2.5, 6)", 10.5},         {"f(-1, -1)", 0},     {"f(x, y) - f", 0},
   };
   for (const auto& c : cases) EXPECT_NEAR(valueOf(s, std::string("number v = ") + c.at + ";"), c.value, 1e-5) << c.at;
   const CTab& f = p1("f");
   const Grid& g = *static_cast<const Grid*>(s.iden("th")->object);
   ASSERT_EQ(f.g, &g);
   ASSERT_EQ(f.values.size, g.nv);
-  for (int i = 0; i < g.nv; ++i) EXPECT_FLOAT_EQ(f.values[i], g.v[i].x + 2 * g.v[i].y) << i;
+  for (int i = 0; i < g.nv; ++i) EXPECT_DOUBLE_EQ(f.values[i], g.v[i].x + 2 * g.v[i].y) << i;
 }
 
 TEST_F(Arrays, AssignmentSeesTheOldValuesAndArraysReadOnTheirOwnGrid) {
@@ -38,8 +38,8 @@ TEST_F(Arrays, AssignmentSeesTheOldValuesAndArraysReadOnTheirOwnGrid) {
   const CTab& h = p1("h");
   const Grid& grid = *g.g;
   for (int i = 0; i < grid.nv; ++i) {
-    EXPECT_FLOAT_EQ(g.values[i], (grid.v[i].x + 1) * grid.v[i].y) << i;
-    EXPECT_FLOAT_EQ(h.values[i], g.values[i]) << i;
+    EXPECT_DOUBLE_EQ(g.values[i], (grid.v[i].x + 1) * grid.v[i].y) << i;
+    EXPECT_DOUBLE_EQ(h.values[i], g.values[i]) << i;
   }
   EXPECT_NEAR(valueOf(s, "number v = int(th)(f);"), 16 * 3, 1e-4);
 }
@@ -56,7 +56,7 @@ TEST_F(Arrays, DerivativesOfP1Arrays) {
   s.run("femp1 f = 3 * x - 2 * y; femp1 q = x * x; number z = 1;");
   const struct {
     const char* text;
-    float value;
+    double value;
   } cases[] = {
       {"number v = dx(f);", 3},
       {"number v = dy(f);", -2},
@@ -79,7 +79,7 @@ TEST_F(Arrays, IndicatorAndPenaltyAtPoints) {
   bind("th", LatticeSquare(5));
   const struct {
     const char* text;
-    float value;
+    double value;
   } cases[] = {
       {"x = 2; y = 0; number v = Id(1);", 1},
       {"x = 2; y = 2; number v = Id(1);", 0},
@@ -106,8 +106,8 @@ TEST_F(Arrays, IndicatorAndPenaltyAtTheVertexOfAnAssembly) {
     a.SetPoint(1, p.x, p.y, p.where, nullptr, i, -1, -1);
     // The corners belong to both of their sides.
     const bool bottom = p.y == 0, top = p.y == 4, listed = bottom || top;
-    EXPECT_EQ(id->eval(), bottom ? 1.f : 0.f) << i;
-    EXPECT_EQ(penalty->eval(), listed ? (p.x - 3) * 2 * 100000 : 0.f) << i;
+    EXPECT_EQ(id->eval(), bottom ? 1.0 : 0.0) << i;
+    EXPECT_EQ(penalty->eval(), listed ? (p.x - 3) * 2 * 100000 : 0.0) << i;
   }
 }
 

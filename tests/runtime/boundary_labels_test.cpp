@@ -73,7 +73,7 @@ double MaxError(Session& s, const char* name, const std::function<double(double,
 double ValueAt(Session& s, const char* name, double x, double y) {
   const CTab& u = *static_cast<const CTab*>(s.iden(name)->object);
   for (int i = 0; i < u.g->nv; ++i)
-    if (u.g->v[i].x == float(x) && u.g->v[i].y == float(y)) return u.values[i];
+    if (u.g->v[i].x == x && u.g->v[i].y == y) return u.values[i];
   ADD_FAILURE() << "no vertex at " << x << ", " << y;
   return NAN;
 }
@@ -92,8 +92,11 @@ void ExpectIntegrals(Session& s, const std::vector<Integral>& cases, double tole
 
 std::string Data(const char* name) { return std::string(VELMORA_TEST_DATA) + "/data/" + name; }
 
+// Points the generator adds on a side lie on it to single precision: its curves are evaluated so.
+bool on(double coordinate, double side) { return std::fabs(coordinate - side) <= 1e-7; }
+
 // The labels of every vertex, against those of the sides through it found from its position.
-void ExpectVertexLabels(const Grid& g, const std::function<std::set<int>(float, float)>& sides) {
+void ExpectVertexLabels(const Grid& g, const std::function<std::set<int>(double, double)>& sides) {
   for (int i = 0; i < g.nv; ++i) {
     const std::span<const int> l = g.labelsOf(i);
     EXPECT_EQ(std::set<int>(l.begin(), l.end()), sides(g.v[i].x, g.v[i].y)) << g.v[i].x << ", " << g.v[i].y;
@@ -114,7 +117,7 @@ TEST(BoundaryLabels, GeneratedSquareSidesAndCorners) {
                    {"int(th)(1)", 1}},
                   1e-5);
   // Every vertex carries the labels of the sides it lies on: a corner both.
-  ExpectVertexLabels(GridOf(s, "th"), [](float x, float y) {
+  ExpectVertexLabels(GridOf(s, "th"), [](double x, double y) {
     std::set<int> l;
     if (y == 0) l.insert(1);
     if (x == 1) l.insert(2);
@@ -178,15 +181,16 @@ TEST(BoundaryLabels, AnInteriorBorderCountsOnceWithTheNormalOnItsLeft) {
                    {"int(th, a, m)(1)", 1.5},
                    {"int(th)(1)", 1}},
                   1e-5);
-  ExpectVertexLabels(GridOf(s, "th"), [](float x, float y) {
+  ExpectVertexLabels(GridOf(s, "th"), [](double x, double y) {
     std::set<int> l;
-    if (y == 0) l.insert(x < 0.5f ? 1 : x > 0.5f ? 6 : 1);
-    if (y == 0 && x == 0.5f) l.insert(6);
-    if (x == 1) l.insert(2);
-    if (y == 1) l.insert(x > 0.5f ? 3 : x < 0.5f ? 7 : 3);
-    if (y == 1 && x == 0.5f) l.insert(7);
-    if (x == 0) l.insert(4);
-    if (x == 0.5f) l.insert(5);
+    const bool left = x < 0.5 || on(x, 0.5), right = x > 0.5 || on(x, 0.5);
+    if (on(y, 0) && left) l.insert(1);
+    if (on(y, 0) && right) l.insert(6);
+    if (on(x, 1)) l.insert(2);
+    if (on(y, 1) && right) l.insert(3);
+    if (on(y, 1) && left) l.insert(7);
+    if (on(x, 0)) l.insert(4);
+    if (on(x, 0.5)) l.insert(5);
     return l;
   });
   // The interior border changes nothing in the problem, with or without a Dirichlet condition on it.
@@ -224,7 +228,7 @@ TEST(BoundaryLabels, TruncationLabelsItsCutAndKeepsTheOldSides) {
   Session t;
   t.run(Square(9) + "mesh half = th(x < 0.47, 9);");
   const Grid& g = GridOf(t, "th");
-  auto kept = [&](const GridTriangle* t) { return t && (t->v[0]->x + t->v[1]->x + t->v[2]->x) / 3 < 0.47f; };
+  auto kept = [&](const GridTriangle* t) { return t && (t->v[0]->x + t->v[1]->x + t->v[2]->x) / 3 < 0.47; };
   double cut = 0;
   for (int k = 0; k < g.ne; ++k)
     if (kept(g.e[k].left) != kept(g.e[k].right) && g.e[k].left && g.e[k].right) cut += g.e[k].length;
@@ -268,7 +272,7 @@ TEST(BoundaryLabels, StripWithVertexLabelsOnly) {
   Session s;
   s.run("mesh th = readmesh(\"" + Data("strip.mesh") + "\");");
   ExpectIntegrals(s, {{"int(1)(1)", 2.2}, {"int(1)(x)", 1.1}, {"int(th)(1)", 0.1}}, 1e-5);
-  ExpectVertexLabels(GridOf(s, "th"), [](float, float) { return std::set<int>{1}; });
+  ExpectVertexLabels(GridOf(s, "th"), [](double, double) { return std::set<int>{1}; });
   s.run("solve(w) { pde(w) -laplace(w) + w = 1; on(1) dnu(w) = 0; };");
   EXPECT_LT(MaxError(s, "w", [](double, double) { return 1; }), 1e-4);
   s.run("solve(w) { pde(w) -laplace(w) = 0; on(1) w = x; };");
@@ -286,13 +290,13 @@ TEST(BoundaryLabels, StripWithAnInteriorBorderFromTheFile) {
                    {"int(1, 5)(1)", 1.1},
                    {"int(2)(y)", 0.005}},
                   1e-6);
-  ExpectVertexLabels(GridOf(s, "th"), [](float x, float y) {
+  ExpectVertexLabels(GridOf(s, "th"), [](double x, double y) {
     std::set<int> l;
     if (y == 0) l.insert(1);
     if (x == 1) l.insert(2);
-    if (y == 0.1f) l.insert(3);
+    if (y == 0.1) l.insert(3);
     if (x == 0) l.insert(4);
-    if (x == 0.5f) l.insert(5);
+    if (x == 0.5) l.insert(5);
     return l;
   });
   // u = x: Dirichlet at both ends, and on the border too, Neumann 0 on the long sides; P1 holds it.

@@ -12,12 +12,12 @@ namespace {
 struct Case {
   const char* body;  // of function2 f(x, y)
   const char* variable;
-  float x, y;
-  float want;
+  double x, y;
+  double want;
 };
 
 // f is defined, g = derive(f, variable) and its value at (x, y) is returned.
-float derivative(Session& s, const Case& c) {
+double derivative(Session& s, const Case& c) {
   s.run(std::string("function2 f(x, y) ") + c.body + " function2 g = derive(f, " + c.variable +
         "); number r = g(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ");");
   return s.value("r");
@@ -30,16 +30,16 @@ TEST(Derivative, RulesThroughPrograms) {
       {"f = x;", "y", 2, 1, 0},
       {"f = x * x;", "x", 3, 0, 6},
       {"f = x * y;", "y", 3, 5, 3},
-      {"f = x / y;", "y", 1, 2, -0.25f},
+      {"f = x / y;", "y", 1, 2, -0.25},
       {"f = x - 2 * y;", "y", 1, 2, -2},
       {"f = -x;", "x", 4, 0, -1},
-      {"f = sin(x);", "x", 0.5f, 0, std::cos(0.5f)},
-      {"f = cos(x * x);", "x", 1, 0, -2 * std::sin(1.f)},
-      {"f = exp(2 * x);", "x", 0.5f, 0, 2 * std::exp(1.f)},
+      {"f = sin(x);", "x", 0.5, 0, std::cos(0.5)},
+      {"f = cos(x * x);", "x", 1, 0, -2 * std::sin(1.0)},
+      {"f = exp(2 * x);", "x", 0.5, 0, 2 * std::exp(1.0)},
       {"f = abs(x);", "x", -3, 0, 0},
       {"f = pow(x, 2);", "x", 3, 0, 6},
-      {"f = pow(2, y);", "y", 0, 3, 8 * std::log(2.f)},
-      {"f = atan2(y, x);", "x", 1, 1, -0.5f},
+      {"f = pow(2, y);", "y", 0, 3, 8 * std::log(2.0)},
+      {"f = atan2(y, x);", "x", 1, 1, -0.5},
       // ^ and the comparisons carry no derivative: their partial derivatives are zero.
       {"f = x^2;", "x", 3, 0, 0},
       {"f = x < 1;", "x", 0, 0, 0},
@@ -59,7 +59,7 @@ TEST(Derivative, RulesThroughPrograms) {
   for (const Case& c : cases) {
     Session s;
     s.run("sq(u) = u * u; function2 q(u, v) q = u * v; number t = 0;");
-    EXPECT_FLOAT_EQ(derivative(s, c), c.want) << c.body << " by " << c.variable;
+    EXPECT_DOUBLE_EQ(derivative(s, c), c.want) << c.body << " by " << c.variable;
   }
 }
 
@@ -69,19 +69,19 @@ TEST(Derivative, DerivativesOfDerivativesAndTheirCaches) {
         "function2 k = derive(h, y); number a = g(2, 3); number b = h(2, 3); number c = k(2, 3);"
         "function2 s(x, y) s = sin(x); function2 s1 = derive(s, x); function2 s2 = derive(s1, x);"
         "function2 s3 = derive(s2, x); number e = s2(0.5, 0); number p = s3(0.5, 0);");
-  EXPECT_FLOAT_EQ(s.value("a"), 36);
-  EXPECT_FLOAT_EQ(s.value("b"), 36);
-  EXPECT_FLOAT_EQ(s.value("c"), 12);
-  EXPECT_FLOAT_EQ(s.value("e"), -std::sin(0.5f));
-  EXPECT_FLOAT_EQ(s.value("p"), -std::cos(0.5f));
+  EXPECT_DOUBLE_EQ(s.value("a"), 36);
+  EXPECT_DOUBLE_EQ(s.value("b"), 36);
+  EXPECT_DOUBLE_EQ(s.value("c"), 12);
+  EXPECT_DOUBLE_EQ(s.value("e"), -std::sin(0.5));
+  EXPECT_DOUBLE_EQ(s.value("p"), -std::cos(0.5));
   // The derivatives keep f's result and parameter names and, like f, restore the parameters.
   CF2* f = static_cast<CF2*>(s.iden("f")->function2());
   CF2* g = static_cast<CF2*>(s.iden("g")->function2());
   EXPECT_EQ(g->result, f->result);
   EXPECT_EQ(g->first, f->first);
   EXPECT_EQ(g->second, f->second);
-  EXPECT_EQ(s.value("x"), 0.f);
-  EXPECT_EQ(s.value("y"), 0.f);
+  EXPECT_EQ(s.value("x"), 0.0);
+  EXPECT_EQ(s.value("y"), 0.0);
   // The partial derivatives of a called function are computed once and kept in its slots.
   s.run("function2 q(a, b) q = a * sin(b); function2 u(x, y) u = q(x, y) + q(y, x); function2 du = derive(u, x);");
   const CVirt2* q = s.iden("q")->function2();
@@ -89,7 +89,7 @@ TEST(Derivative, DerivativesOfDerivativesAndTheirCaches) {
   ASSERT_NE(qx, nullptr);
   s.run("function2 dv = derive(u, y); number r = dv(1, 2);");
   EXPECT_EQ(q->dxCache, qx);
-  EXPECT_FLOAT_EQ(s.value("r"), std::sin(1.f) + std::cos(2.f));  // u = x sin y + y sin x
+  EXPECT_DOUBLE_EQ(s.value("r"), std::sin(1.0) + std::cos(2.0));  // u = x sin y + y sin x
   EXPECT_EQ(s.iden("sin")->function()->derivative, s.iden("cos")->function());
 }
 
@@ -130,7 +130,7 @@ TEST(Derivative, Refusals) {
 class Opaque : public Expr {
 public:
   Opaque() : Expr(1) {}
-  float eval() const override { return 1; }
+  double eval() const override { return 1; }
   const Expr* d(Derivation&) const override { Derivation::refuse("Operator cannot be differentiated"); }
 };
 
@@ -165,7 +165,7 @@ TEST(Derivative, SizeAndDepthAreBounded) {
   Session s;
   // A sum of 400 terms differentiates; the derivative of one of 900 would be too high to evaluate.
   s.run("function2 f(x, y) f = " + chainOf("+", 400) + "; function2 g = derive(f, x); number r = g(1, 1);");
-  EXPECT_EQ(s.value("r"), 400.f);
+  EXPECT_EQ(s.value("r"), 400.0);
   EXPECT_EQ(Session().error("function2 f(x, y) f = " + chainOf("+", 900) + "; function2 g = derive(f, x);"),
             " Expression too deeply nested");
 
@@ -176,7 +176,7 @@ TEST(Derivative, SizeAndDepthAreBounded) {
     repeated += " function2 f" + std::to_string(k) + " = derive(f" + std::to_string(k - 1) + ", x);";
   Session five;
   five.run(repeated + " number r = f5(1.5, 2) + f1(1.5, 2);");
-  EXPECT_FLOAT_EQ(five.value("r"), 6);
+  EXPECT_DOUBLE_EQ(five.value("r"), 6);
   EXPECT_EQ(Session().error(repeated + " function2 f6 = derive(f5, x);"), " Derivative too costly to evaluate");
 
   // A long body has a derivative cheap to evaluate but too large to build.
@@ -195,7 +195,7 @@ TEST(Derivative, SizeAndDepthAreBounded) {
   // Each level evaluates both partial derivatives of the next: keep the chain short.
   Session ok;
   ok.run(calls + " function2 d = derive(c12, a); number r = d(2, 3);");
-  EXPECT_EQ(ok.value("r"), 3.f);
+  EXPECT_EQ(ok.value("r"), 3.0);
 }
 
 std::string functionName(int k) {
@@ -225,7 +225,7 @@ TEST(Derivative, EvaluationCostIsBounded) {
     const char* what;
     std::string program;  // sets r, or fails
     std::string error;
-    float want;
+    double want;
   };
   const CostCase cases[] = {
       // Through n calls, evaluating the derivative costs about 2^n calls.
@@ -247,18 +247,18 @@ TEST(Derivative, EvaluationCostIsBounded) {
       {"everyday, by x",
        "function2 p(x, y) p = pow(x, 3) * sin(y); function2 q(x, y) { q = 0; if x > 0 then q = p(x, y) * y; }"
        " function2 g = derive(q, x); number r = g(2, 0.5) + g(-1, 0.5);",
-       "", 6 * std::sin(0.5f)},
+       "", 6 * std::sin(0.5)},
       {"everyday, by y",
        "function2 p(x, y) p = pow(x, 3) * sin(y); function2 q(x, y) { q = 0; if x > 0 then q = p(x, y) * y; }"
        " function2 g = derive(q, y); number r = g(2, 0.5);",
-       "", 8 * (0.5f * std::cos(0.5f) + std::sin(0.5f))},
+       "", 8 * (0.5 * std::cos(0.5) + std::sin(0.5))},
   };
   for (const CostCase& c : cases) {
     Session s;
     try {
       s.run(c.program);
       EXPECT_EQ(c.error, "") << c.what;
-      EXPECT_FLOAT_EQ(s.value("r"), c.want) << c.what;
+      EXPECT_DOUBLE_EQ(s.value("r"), c.want) << c.what;
     } catch (const ErrorExec& e) {
       EXPECT_EQ(e.ErrorMessage.Text(), c.error) << c.what;
     }
@@ -273,7 +273,7 @@ TEST(Derivative, LongBodiesAreNotRecursed) {
   s.run("number t = 0; function2 f(x, y) {" + body + " f = t * x; }");
   s.run("function2 g = derive(f, x); number r = g(2, 0);");
   // Every t = t + x became t = 1, and f = t * x became f = t.
-  EXPECT_EQ(s.value("r"), 1.f);
+  EXPECT_EQ(s.value("r"), 1.0);
 }
 
 }  // namespace

@@ -8,10 +8,10 @@ using Integrals = MeshSession;
 
 struct Case {
   const char* text;
-  float value;
+  double value;
 };
 
-void expectValues(Session& s, const Case* begin, const Case* end, float tolerance) {
+void expectValues(Session& s, const Case* begin, const Case* end, double tolerance) {
   for (const Case* c = begin; c != end; ++c) {
     const std::string error = s.error(std::string("number v = ") + c->text + ";");
     ASSERT_EQ(error, "") << c->text;
@@ -26,8 +26,8 @@ TEST_F(Integrals, OverTheSquareAndAlongItsSides) {
       {"int()(1)", 16},  // the current mesh
       {"int(th)(x)", 32},
       {"int(th)(x * y)", 64},  // quadratic: exact
-      {"int(th)(x * x)", 256.f / 3},
-      {"int(th)(label)", 4 * (1 + 2 + 3 + 4) * 0.5f / 3},  // samples carry the label of their side
+      {"int(th)(x * x)", 256.0 / 3},
+      {"int(th)(label)", 4 * (1 + 2 + 3 + 4) * 0.5 / 3},  // samples carry the label of their side
       {"int(th, b1)(1)", 4},
       {"int(1)(1)", 4},
       {"int(th, b1, 3)(1)", 8},
@@ -48,8 +48,8 @@ TEST_F(Integrals, OverTheSquareAndAlongItsSides) {
 TEST_F(Integrals, InsideAnotherIntegralOnlyItsTriangleIsVisited) {
   bind("th", LatticeSquare(5));  // 32 triangles of area 1/2
   const Case cases[] = {
-      {"int(th)(int(th)(1))", 32 * 0.25f},
-      {"int(th)(int(1)(1))", 4 * 0.5f},  // four triangles have a bottom side
+      {"int(th)(int(th)(1))", 32 * 0.25},
+      {"int(th)(int(1)(1))", 4 * 0.5},  // four triangles have a bottom side
   };
   expectValues(s, std::begin(cases), std::end(cases), 1e-5f);
 }
@@ -58,11 +58,11 @@ TEST_F(Integrals, OfAPolygonalDiscAndASquareWithAHole) {
   bind("disc", PolygonDisc(99));
   bind("holed", LatticeSquare(5, 1, [](const zent::R2& c) { return c.x > 1 && c.x < 3 && c.y > 1 && c.y < 3; }));
   const Case cases[] = {
-      {"int(disc)(1)", 3.13948f},  // 99/2 sin(2 pi/99)
-      {"int(disc, b1)(1)", 6.28213f},  // 198 sin(pi/99)
+      {"int(disc)(1)", 3.13948},  // 99/2 sin(2 pi/99)
+      {"int(disc, b1)(1)", 6.28213},  // 198 sin(pi/99)
       {"int(disc)(x)", 0},
       {"int(disc)(x * x + y * y)",
-       static_cast<float>(99 / 2. * std::sin(2 * M_PI / 99) * (1 + 2 * std::cos(M_PI / 99) * std::cos(M_PI / 99)) / 6)},
+       99 / 2. * std::sin(2 * M_PI / 99) * (1 + 2 * std::cos(M_PI / 99) * std::cos(M_PI / 99)) / 6},
       {"int(holed)(1)", 12},
       {"int(holed)(x)", 24},  // symmetric about x = 2
       {"int(holed, b1, 2, 3, 4)(1)", 16},
@@ -79,8 +79,8 @@ TEST_F(Integrals, AcrossMeshesInsideALoop) {
   // a third of the area of each triangle of the other mesh whose side points fall in it: every
   // triangle of the other mesh is counted three times in all.
   const Case cases[] = {
-      {"int(th)(int(coarse)(1))", 24 * (2.f / 3) * 0.5f},
-      {"int(coarse)(int(th)(1))", 96 * (0.5f / 3) * 2},
+      {"int(th)(int(coarse)(1))", 24 * (2.0 / 3) * 0.5},
+      {"int(coarse)(int(th)(1))", 96 * (0.5 / 3) * 2},
   };
   expectValues(s, std::begin(cases), std::end(cases), 1e-4f);
 }

@@ -37,9 +37,9 @@ protected:
     if (!g) throw std::runtime_error(std::string("no grid for ") + name);
     return *g;
   }
-  std::vector<float> values(const char* array) {
+  std::vector<double> values(const char* array) {
     const CTab& u = *static_cast<const CTab*>(s.iden(array)->object);
-    return std::vector<float>(u.values.cc, u.values.cc + u.values.size);
+    return std::vector<double>(u.values.cc, u.values.cc + u.values.size);
   }
   static std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -94,8 +94,8 @@ TEST_F(MeshFiles, EveryReadableFormatComesBackFromSavemesh) {
     EXPECT_EQ(regions(t2).size(), c.keepsRegions ? 2u : 1u);
     if (c.keepsBoundaryLabels) {
       EXPECT_EQ(boundaryLabels(t2), boundaryLabels(th));
-      EXPECT_FLOAT_EQ(s.value("H2"), s.value("H"));
-      EXPECT_FLOAT_EQ(s.value("B2"), s.value("B"));
+      EXPECT_DOUBLE_EQ(s.value("H2"), s.value("H"));
+      EXPECT_DOUBLE_EQ(s.value("B2"), s.value("B"));
     } else {
       EXPECT_EQ(boundaryLabels(t2).size(), boundaryLabels(th).size());
     }
@@ -153,7 +153,7 @@ TEST_F(MeshFiles, ReadmeshRenumbersOnlyWhenAsked) {
 
 TEST_F(MeshFiles, SaveThenReadRestoresTheValuesToSixDigits) {
   s.run("femp1 w = 1000*sin(3*x)*exp(y) + 1/(1+x); save(\"w.txt\", w); read(\"w.txt\", v);");
-  const std::vector<float> w = values("w"), v = values("v");
+  const std::vector<double> w = values("w"), v = values("v");
   const Grid& th = grid("th");
   ASSERT_EQ(v.size(), std::size_t(th.nv));
   for (int i = 0; i < th.nv; ++i) ASSERT_NEAR(v[i], w[i], 5e-6 * std::fabs(w[i])) << i;
@@ -162,7 +162,7 @@ TEST_F(MeshFiles, SaveThenReadRestoresTheValuesToSixDigits) {
   EXPECT_EQ(l[0], std::to_string(th.nv));
   // An existing array read again on a mesh named in the statement.
   s.run("save(\"z.txt\", th, 2*x - y); read(\"z.txt\", th, v);");
-  const std::vector<float> z = values("v");
+  const std::vector<double> z = values("v");
   for (int i = 0; i < th.nv; ++i) ASSERT_NEAR(z[i], 2 * th.v[i].x - th.v[i].y, 1e-5) << i;
   EXPECT_EQ(static_cast<const CTab*>(s.iden("v")->object)->g, &th);
 }
@@ -177,7 +177,7 @@ TEST_F(MeshFiles, GnuOutlineHasFourLinesAndTwoBlanksPerTriangle) {
     for (int j = 0; j < 4; ++j) {
       const GridVertex& p = *th.t[k].v[j % 3];
       std::istringstream in(l[6 * k + j]);
-      float x, y, value;
+      double x, y, value;
       char tab1, tab2;
       in >> x >> std::noskipws >> tab1 >> y >> tab2 >> value;
       ASSERT_TRUE(in && tab1 == '\t' && tab2 == '\t') << l[6 * k + j];
@@ -209,11 +209,11 @@ TEST_F(MeshFiles, ReadRefusesAFileThatDoesNotFitAndKeepsTheOldValues) {
   for (const Case& c : cases) {
     folder.write("f.txt", c.content);
     EXPECT_EQ(s.error("read(\"f.txt\", v);"), c.message) << c.content.substr(0, 20);
-    for (float x : values("v")) ASSERT_EQ(x, 7.f);
+    for (double x : values("v")) ASSERT_EQ(x, 7.0);
   }
   folder.write("f.txt", std::to_string(nv) + "\n" + good);
   s.run("read(\"f.txt\", v);");
-  for (float x : values("v")) ASSERT_EQ(x, 1.5f);
+  for (double x : values("v")) ASSERT_EQ(x, 1.5);
 }
 
 TEST_F(MeshFiles, AFileThatCannotBeOpenedIsAnErrorNamingIt) {

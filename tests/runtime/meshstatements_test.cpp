@@ -40,8 +40,8 @@ protected:
     f.tolerance = 1e-5f;
     s.run(text);
   }
-  float areaOf(const char* name) {
-    float sum = 0;
+  double areaOf(const char* name) {
+    double sum = 0;
     const Grid& g = grid(name);
     for (int k = 0; k < g.nt; ++k) sum += g.t[k].area;
     return sum;
@@ -65,8 +65,20 @@ TEST_F(MeshStatements, BorderCallPointCounts) {
     EXPECT_EQ(f.border[0][0], c.lastEdge) << c.count;
     EXPECT_EQ(f.border[0][1], 1) << c.count;
     // The last point lies at the end of the parameter range.
-    EXPECT_FLOAT_EQ(f.x[f.nbp() - 1], 1) << c.count;
-    EXPECT_FLOAT_EQ(f.y[f.nbp() - 1], 2) << c.count;
+    EXPECT_DOUBLE_EQ(f.x[f.nbp() - 1], 1) << c.count;
+    EXPECT_DOUBLE_EQ(f.y[f.nbp() - 1], 2) << c.count;
+  }
+}
+
+// Border points reach the generator with all their digits: 1000 + t/2^20 is no float.
+TEST_F(MeshStatements, BorderPointsKeepDoublePrecision) {
+  s.run("border p(t=0,4){x=1000+t/2^20;y=t*t/3;}");
+  collect("number z = p(5);");
+  const Frontiere& f = frontiere();
+  ASSERT_EQ(f.nbp(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(f.x[i], 1000 + std::ldexp(i, -20)) << i;
+    EXPECT_DOUBLE_EQ(f.y[i], i * i / 3.0) << i;
   }
 }
 
@@ -151,10 +163,10 @@ TEST_F(MeshStatements, MovemeshMovesVerticesAndKeepsTheOriginal) {
   ASSERT_EQ(g.nv, q.nv);
   ASSERT_EQ(g.nt, q.nt);
   for (int i = 0; i < g.nv; ++i) {
-    EXPECT_FLOAT_EQ(g.v[i].x, 2 * q.v[i].x);
-    EXPECT_FLOAT_EQ(g.v[i].y, 3 * q.v[i].y + 1);
+    EXPECT_DOUBLE_EQ(g.v[i].x, 2 * q.v[i].x);
+    EXPECT_DOUBLE_EQ(g.v[i].y, 3 * q.v[i].y + 1);
     EXPECT_EQ(g.v[i].where, q.v[i].where);
-    EXPECT_FLOAT_EQ(float(g.Th->vertices[i].r.x), g.v[i].x);
+    EXPECT_EQ(g.Th->vertices[i].r.x, g.v[i].x);
   }
   EXPECT_NEAR(areaOf("th3"), 6, 1e-4);
   EXPECT_NEAR(areaOf("th"), 1, 1e-5);
@@ -182,7 +194,7 @@ TEST_F(MeshStatements, TruncationKeepsTheChosenTrianglesWithTheirNewBoundaryLabe
   // Those between two vertices off the sides carry the label of their part.
   auto onSide = [](const GridVertex* p) { return p->x == 0 || p->x == 1 || p->y == 0 || p->y == 1; };
   auto cut = [&](const Grid& g, int label, int& count) {
-    float length = 0;
+    double length = 0;
     count = 0;
     for (int k = 0; k < g.ne; ++k) {
       const GridEdge& e = g.e[k];
@@ -196,7 +208,7 @@ TEST_F(MeshStatements, TruncationKeepsTheChosenTrianglesWithTheirNewBoundaryLabe
     return length;
   };
   int nl = 0, nr = 0;
-  const float ll = cut(l, 7, nl), lr = cut(r, 8, nr);
+  const double ll = cut(l, 7, nl), lr = cut(r, 8, nr);
   EXPECT_GT(nl, 0);
   EXPECT_EQ(nl, nr);
   EXPECT_NEAR(ll, lr, 1e-5);
@@ -260,26 +272,26 @@ TEST(SetPoint, WritesTheContextAndTheNormals) {
   auto g = MakeGrid({{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {1, 1, 1, 1}, {{{0, 1, 2}}, {{0, 2, 3}}});
   g->prepare(0);
   a.grid = g.get();
-  const float lambda[3] = {0.25f, 0.5f, 0.25f};
-  a.SetPoint(1, 0.5f, 0.25f, 3, lambda, -1, 10 * (0 + 1) + 1, 0);
-  EXPECT_EQ(s.value("x"), 0.5f);
-  EXPECT_EQ(s.value("y"), 0.25f);
-  EXPECT_EQ(s.value("label"), 3.f);
+  const double lambda[3] = {0.25, 0.5, 0.25};
+  a.SetPoint(1, 0.5, 0.25, 3, lambda, -1, 10 * (0 + 1) + 1, 0);
+  EXPECT_EQ(s.value("x"), 0.5);
+  EXPECT_EQ(s.value("y"), 0.25);
+  EXPECT_EQ(s.value("label"), 3.0);
   EXPECT_EQ(a.triangle, 0);
   EXPECT_EQ(a.vertex, -1);
   EXPECT_EQ(a.onTriangle, 1);
-  EXPECT_EQ(a.lambda[1], 0.5f);
+  EXPECT_EQ(a.lambda[1], 0.5);
   // Along the bottom side, from (0,0) to (2,0): (-dy, dx) / length.
-  EXPECT_FLOAT_EQ(s.value("nrmlx"), 0);
-  EXPECT_FLOAT_EQ(s.value("nrmly"), 1);
+  EXPECT_DOUBLE_EQ(s.value("nrmlx"), 0);
+  EXPECT_DOUBLE_EQ(s.value("nrmly"), 1);
   // At a vertex the grid's own (unnormalised) normal.
   a.SetPoint(0, 2, 0, 1, nullptr, 1, -1, -1);
-  EXPECT_FLOAT_EQ(s.value("nrmlx"), g->normal[1].x);
-  EXPECT_FLOAT_EQ(s.value("nrmly"), g->normal[1].y);
-  EXPECT_EQ(a.lambda[1], 0.5f);  // kept without lambda
+  EXPECT_DOUBLE_EQ(s.value("nrmlx"), g->normal[1].x);
+  EXPECT_DOUBLE_EQ(s.value("nrmly"), g->normal[1].y);
+  EXPECT_EQ(a.lambda[1], 0.5);  // kept without lambda
   // Without a label no edge normal is taken.
   a.SetPoint(1, 0, 0, 0, nullptr, -1, 12, 0);
-  EXPECT_FLOAT_EQ(s.value("nrmly"), g->normal[1].y);
+  EXPECT_DOUBLE_EQ(s.value("nrmly"), g->normal[1].y);
   a.grid = nullptr;
 }
 

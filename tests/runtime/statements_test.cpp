@@ -16,22 +16,22 @@ std::string executed(const std::string& out) { return out.substr(out.find('\n', 
 TEST(Statements, ForLoops) {
   Session s;
   s.run("for i = 1 to 0 do print(i);");
-  EXPECT_EQ(s.value("i"), 1.f);
+  EXPECT_EQ(s.value("i"), 1.0);
   EXPECT_EQ(s.output().find("iteration"), std::string::npos);
 
   s.run("for j = 1 to 3 do number w = j;");
   EXPECT_EQ(executed(s.output()),
             "##########  iteration 1 ------------\n##########  iteration 2 ------------\n"
             "##########  iteration 3 ------------\n");
-  EXPECT_EQ(s.value("j"), 4.f);
-  EXPECT_EQ(s.value("w"), 3.f);
+  EXPECT_EQ(s.value("j"), 4.0);
+  EXPECT_EQ(s.value("w"), 3.0);
 
   s.run("number c = 0; for k = 1 to 10 do { c = c + 1; k = 10; }");  // ends early
-  EXPECT_EQ(s.value("c"), 1.f);
-  EXPECT_EQ(s.value("k"), 11.f);
+  EXPECT_EQ(s.value("c"), 1.0);
+  EXPECT_EQ(s.value("k"), 11.0);
 
   s.run("number e = 3; for m = 1 to e do e = e - 1;");  // end evaluated every time
-  EXPECT_EQ(s.value("m"), 3.f);
+  EXPECT_EQ(s.value("m"), 3.0);
   s.run("number z = 0 / 0; for q = 1 to z do print(q);");
   EXPECT_EQ(s.output().find("iteration"), std::string::npos);
 }
@@ -39,7 +39,7 @@ TEST(Statements, ForLoops) {
 TEST(Statements, ForLoopThatCannotAdvanceFails) {
   Session s;
   try {
-    s.run("for i = 16777216 to 16777300 do ;");
+    s.run("for i = 9007199254740992 to 9007199254741100 do ;");
     FAIL() << "no error";
   } catch (const ErrorExec& e) {
     EXPECT_STREQ(e.ErrorMessage.Text(), " Loop variable too large to be incremented");
@@ -47,7 +47,7 @@ TEST(Statements, ForLoopThatCannotAdvanceFails) {
 }
 
 TEST(Statements, IfBranches) {
-  const std::pair<const char*, float> cases[] = {
+  const std::pair<const char*, double> cases[] = {
       {"if 0 then r = 1 else r = 2", 2}, {"if 0/0 then r = 1 else r = 2", 1}, {"if -1 then r = 1", 1},
       {"if 0 then r = 1", 5},             {"if 1 then if 0 then r = 1 else r = 3", 3},
   };
@@ -69,7 +69,7 @@ TEST(Statements, VerbosityTruncates) {
   }
   Session s;
   s.run("verbosity := 2; number r = verbosity;");
-  EXPECT_EQ(s.value("r"), 2.f);
+  EXPECT_EQ(s.value("r"), 2.0);
   verbosity = 0;
 }
 
@@ -115,7 +115,7 @@ TEST(Statements, LongProgramsRunWithoutRecursion) {
   for (int i = 0; i < 100000; ++i) text += "a = a + 1;";
   Session s;
   s.run(text);
-  EXPECT_EQ(s.value("a"), 100000.f);
+  EXPECT_EQ(s.value("a"), 100000.0);
 }
 
 }  // namespace
