@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "graphics/plotcapture.h"
+#include "runtime/plotcapture.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "link/meshexchange.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "runtime/textpart.h"
 
 void Iprint::execute() const {

@@ -10,7 +10,7 @@
 
 #include "TempFolder.h"
 #include "graphics/ConsoleHelpers.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "runtime/interrupt.h"
+#include "core/interrupt.h"
 
 #include <atomic>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "link/engine_state.h"
 
 namespace engine {

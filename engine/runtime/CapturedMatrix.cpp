@@ -1,4 +1,4 @@
-#include "fem/CapturedMatrix.h"
+#include "runtime/CapturedMatrix.h"
 
 #include <algorithm>
 #include <memory>
