@@ -1,4 +1,4 @@
-#include "mesh/TruncateMesh.h"
+#include "fem/GridFromMesh.h"
 
 #include <cstdio>
 #include <memory>

@@ -9,9 +9,6 @@
 
 namespace engine {
 Analyser* analyser = nullptr;
-int captureMatrix = 0;
-int hostMode = 0;
-int (*interruptPoll)() = nullptr;
 
 Analyser& useAnalyser(CharSource* input, const char* memoryMessage) {
   if (analyser) {

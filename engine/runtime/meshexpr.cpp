@@ -11,7 +11,7 @@
 #include "mesh/ConstGeometry.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"
-#include "mesh/TruncateMesh.h"
+#include "fem/GridFromMesh.h"
 #include "runtime/expr.h"
 #include "runtime/frontiere.h"
 #include "runtime/meshbuild.h"

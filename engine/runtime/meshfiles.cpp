@@ -11,7 +11,7 @@
 #include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"
-#include "mesh/TruncateMesh.h"
+#include "fem/GridFromMesh.h"
 #include "meshio/MeshRead.h"
 #include "meshio/MeshWrite.h"
 #include "runtime/expr.h"

@@ -16,7 +16,7 @@
 #include "runtime/plotpause.h"
 #include "lang/analyser.h"
 #include "core/clerror.h"
-#include "link/engine_state.h"
+#include "runtime/hoststate.h"
 #include "runtime/expr.h"
 #include "runtime/meshbuild.h"
 #include "runtime/textpart.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../fem/GridFixtures.h"
-#include "mesh/TruncateMesh.h"
+#include "fem/GridFromMesh.h"
 #include "core/verbosity.h"
 
 using namespace zent;
