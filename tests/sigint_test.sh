@@ -68,8 +68,8 @@ SCE
     waitFor phase2 "scilab loop" || fail "scilab did not go on after the interrupt"
     # Scilab's own Ctrl-C: its pause prompt; with no input left it then ends. Under load Scilab now
     # and then lets a SIGINT pass without a pause (a plain Scilab loop, no Velmora loaded, does it in
-    # about one run of five when eight run at once): ask again.
-    for _ in 1 2 3; do
+    # about one run of five when eight run at once): ask again, for up to a minute.
+    for _ in $(seq 6); do
       kill -INT "$(cat scilab.pid)"
       for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
       kill -0 $pid 2>/dev/null || break

@@ -1,9 +1,9 @@
 #include "fem/Grid.h"
 
 #include <charconv>
-#include <fstream>
 #include <iostream>
 
+#include "core/AtomicFile.h"
 #include "core/clerror.h"
 #include "mesh/Locate.h"
 #include "mesh/Mesh2.h"
@@ -16,12 +16,6 @@ int gridsMade = 0;
 template <class T>
 T* rebase(T* p, const T* from, T* to) {
   return p ? to + (p - from) : nullptr;
-}
-
-std::ofstream openOutput(const char* fileName) {
-  std::ofstream f(fileName);
-  if (!f) throw ErrorExec(Chaine("cannot open the file ") + Chaine(fileName));
-  return f;
 }
 
 }  // namespace
@@ -134,7 +128,8 @@ void Grid::mapOldGrid(const Grid& other) {
 }
 
 void Grid::dump(const char* fileName) const {
-  std::ofstream f = openOutput(fileName);
+  AtomicFile file(fileName);
+  std::ostream& f = file.stream();
   auto triangleNumber = [&](const GridTriangle* p) { return p ? number(p) : -1; };
   f << "Nb of vertices " << nv << "\tNb of Trianges " << nt << "\tNb of Edges " << ne << '\n';
   for (int i = 0; i < nv; ++i) {
@@ -159,10 +154,12 @@ void Grid::dump(const char* fileName) const {
     f << "\t\t e[0]=" << edgeNumber(s.e[0]) << "\te[1] = " << edgeNumber(s.e[1]) << "\te[2] = " << edgeNumber(s.e[2])
       << "\twhere= " << s.where << '\n';
   }
+  file.commit();
 }
 
 void Grid::saveMsh(const char* fileName) const {
-  std::ofstream f = openOutput(fileName);
+  AtomicFile file(fileName);
+  std::ostream& f = file.stream();
   f << nv << '\t' << nt << '\n';
   // The shortest text that reads back as the same double.
   auto put = [&f](double a) {
@@ -179,4 +176,5 @@ void Grid::saveMsh(const char* fileName) const {
     for (const GridVertex* p : t[k].v) f << number(p) + 1 << '\t';
     f << 0 << '\n';
   }
+  file.commit();
 }

@@ -112,13 +112,15 @@ public:
 
   // Backward characteristics through the triangles, velocity given by its vertex values U, V
   // (Characteristics.cpp). backTriangle: the first support triangle of vertex that a point leaving it
-  // against the velocity enters (status 0; 2 none, the last candidate reported; 1 the vertex is
-  // missing from a support triangle), with the vertex's corner in it.
-  int backTriangle(const A<double>& U, const A<double>& V, int vertex, int& triangle, int& corner) const;
-  // Moves (triangle, lambda) backwards for dt, left in dt the time not used. Status 0 finished
-  // inside, 1 stuck, 2 time exhausted at a crossing or step limit, 3 inconsistent neighbours, -1
-  // would leave the domain, -2 no velocity.
-  int walkCharacteristic(const A<double>& U, const A<double>& V, double lambda[3], double& dt, int& triangle) const;
+  // against the velocity enters, with the vertex's corner in it (when none is, the last candidate).
+  enum class BackStart { found = 0, vertexMissing = 1, noneFound = 2 };
+  BackStart backTriangle(const A<double>& U, const A<double>& V, int vertex, int& triangle, int& corner) const;
+  // How a walk ends: inside a triangle, stuck with no exit side, time not all used at a crossing or
+  // the step limit, neighbours that do not share the side, at the domain's boundary, no velocity.
+  enum class WalkEnd { inside = 0, stuck = 1, timeUsed = 2, inconsistent = 3, leavesDomain = -1, noVelocity = -2 };
+  // Moves (triangle, lambda) backwards for dt, left in dt the time not used.
+  WalkEnd walkCharacteristic(const A<double>& U, const A<double>& V, double lambda[3], double& dt,
+                             int& triangle) const;
   // The pair of values F carried to vertex along the characteristic over dt.
   std::array<double, 2> convectVertex(const A<std::array<double, 2>>& F, const A<double>& U, const A<double>& V,
                                      double dt, int vertex) const;
@@ -130,6 +132,12 @@ private:
   void freeAll();
   void dropMeshes();
   void labelVertices();
+  // Steps of walkCharacteristic. At a vertex, the point restarts in its back triangle (false: the
+  // vertex is missing from a support triangle).
+  bool leaveVertex(const A<double>& U, const A<double>& V, double lambda[3], int& triangle) const;
+  // The rates of the barycentric coordinates going backwards at lambda; false where the velocity is zero.
+  bool backwardRates(const A<double>& U, const A<double>& V, const double lambda[3], int triangle,
+                     double dl[3]) const;
 
   std::vector<int> vertexLabelStart_;
   std::vector<int> vertexLabel_;

@@ -26,9 +26,185 @@ bool hasMate(const GridVertex& p, const GridVertex* q) {
   return false;
 }
 
+// An edge that prepare rebuilds, by the numbers of its ends, and its label.
 struct SavedEdge {
   int in, out, where;
 };
+
+void measureBandwidth(Grid& g) {
+  g.bandwidth = 0;
+  for (int k = 0; k < g.nt; ++k)
+    for (int i = 0; i < 3; ++i)
+      g.bandwidth = std::max(g.bandwidth, std::abs(g.number(g.t[k].v[i]) - g.number(g.t[k].v[(i + 1) % 3])));
+}
+
+// The triangles around each vertex.
+void linkSupports(Grid& g) {
+  for (int i = 0; i < g.nv; ++i) g.v[i].nsupp = 0;
+  for (int k = 0; k < g.nt; ++k)
+    for (GridVertex* p : g.t[k].v) ++p->nsupp;
+  for (int i = 0; i < g.nv; ++i) {
+    g.v[i].supp.resize(g.v[i].nsupp + 1);
+    g.v[i].nsupp = 0;
+  }
+  for (int k = 0; k < g.nt; ++k)
+    for (GridVertex* p : g.t[k].v) p->supp[p->nsupp++] = &g.t[k];
+}
+
+// Exact counts: the labels of the ends would only bound them on manifold meshes.
+void countNeighbours(Grid& g) {
+  A<int> seen(g.nv, -1);
+  for (int i = 0; i < g.nv; ++i) {
+    GridVertex& p = g.v[i];
+    p.nmate = 0;
+    seen[i] = i;
+    for (int s = 0; s < p.nsupp; ++s)
+      for (const GridVertex* q : p.supp[s]->v)
+        if (seen[g.number(q)] != i) {
+          seen[g.number(q)] = i;
+          ++p.nmate;
+        }
+  }
+}
+
+// The edges about to be rebuilt, whose labels restoreEdgeLabels gives back.
+A<SavedEdge> saveEdges(const Grid& g) {
+  A<SavedEdge> saved;
+  if (g.ne > 0) {
+    saved.init(g.ne);
+    for (int l = 0; l < g.ne; ++l) {
+      const GridEdge& e = g.e[l];
+      saved[l] = e.in && e.out ? SavedEdge{g.number(e.in), g.number(e.out), e.where} : SavedEdge{-1, -1, 0};
+    }
+  }
+  return saved;
+}
+
+// Fills the neighbour lists. Returns, when edges are made, the sides that create one: bit l of
+// made[k] for the first triangle in which each side occurs, so that the edge array gets its size.
+A<unsigned char> linkNeighbours(Grid& g, bool makeEdges, int& created) {
+  for (int i = 0; i < g.nv; ++i) {
+    g.v[i].mate.resize(g.v[i].nmate + 1);
+    g.v[i].nmate = 0;
+  }
+  A<unsigned char> made(makeEdges ? g.nt : 0, 0);
+  created = 0;
+  for (int k = 0; k < g.nt; ++k)
+    for (int l = 0; l < 3; ++l) {
+      GridVertex* p = g.t[k].v[l];
+      GridVertex* q = g.t[k].v[(l + 1) % 3];
+      GridVertex* r = g.t[k].v[(l + 2) % 3];
+      if (!hasMate(*p, q)) {
+        p->mate[p->nmate++] = q;
+        if (makeEdges) {
+          made[k] |= static_cast<unsigned char>(1 << l);
+          ++created;
+        }
+      }
+      if (!hasMate(*p, r)) p->mate[p->nmate++] = r;
+    }
+  return made;
+}
+
+// One edge per marked side, with its triangle on the left.
+void createEdges(Grid& g, const A<unsigned char>& made, int created) {
+  g.ne = created;
+  sizeTo(g.e, g.ne);
+  int n = 0;
+  for (int k = 0; k < g.nt; ++k) {
+    GridTriangle& s = g.t[k];
+    for (int l = 0; l < 3; ++l) s.e[l] = nullptr;
+    for (int l = 0; l < 3; ++l)
+      if (made[k] & (1 << l)) {
+        g.e[n] = GridEdge{s.v[l], s.v[(l + 1) % 3], &s, nullptr, 0, 0};
+        s.e[(l + 2) % 3] = &g.e[n++];
+      }
+  }
+}
+
+// The other triangle of each edge, among the supports of its first end.
+void findRightTriangles(Grid& g) {
+  for (int l = 0; l < g.ne; ++l) {
+    GridEdge& e = g.e[l];
+    for (int s = 0; s < e.in->nsupp && !e.right; ++s) {
+      GridTriangle* u = e.in->supp[s];
+      if (u == e.left) continue;
+      for (int c = 0; c < 3; ++c)
+        if (u->v[c] == e.out) {
+          e.right = u;
+          u->e[(c + 2) % 3] = &e;
+          break;
+        }
+    }
+  }
+}
+
+void measureAreasAndLengths(Grid& g) {
+  for (int k = 0; k < g.nt; ++k) {
+    GridTriangle& s = g.t[k];
+    const GridVertex &a = *s.v[0], &b = *s.v[1], &c = *s.v[2];
+    s.area = ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+  }
+  for (int l = 0; l < g.ne; ++l) {
+    const double dx = g.e[l].out->x - g.e[l].in->x, dy = g.e[l].out->y - g.e[l].in->y;
+    g.e[l].length = std::sqrt(dx * dx + dy * dy);
+  }
+}
+
+// Rebuilt edges take the labels of the saved edges with the same ends, the last one winning; an
+// interior border also keeps its direction, which orients its normal.
+void restoreEdgeLabels(Grid& g, const A<SavedEdge>& saved) {
+  zent::SetOfEdges4 pairs(std::max(saved.size, 1), std::max(g.nv, 1));
+  A<int> from(std::max(saved.size, 1), -1);
+  for (int l = 0; l < saved.size; ++l)
+    if (saved[l].in >= 0) from[pairs.addOrdered(saved[l].in, saved[l].out)] = l;
+  for (int l = 0; l < g.ne; ++l) {
+    GridEdge& e = g.e[l];
+    const int k = saved.size ? pairs.findOrdered(g.number(e.in), g.number(e.out)) : -1;
+    e.where = k >= 0 ? saved[from[k]].where : 0;
+    if (e.where && e.right && saved[from[k]].in != g.number(e.in)) {
+      std::swap(e.in, e.out);
+      std::swap(e.left, e.right);
+    }
+  }
+}
+
+// Each boundary edge adds, at both ends, its normal pointing into the triangle it is seen from, of
+// length 2 (not normalised).
+void sumBoundaryNormals(Grid& g) {
+  sizeTo(g.normal, g.nv);
+  for (int i = 0; i < g.normal.size; ++i) g.normal[i] = GridNormal{};
+  for (int l = 0; l < g.ne; ++l) {
+    const GridEdge& e = g.e[l];
+    if (!e.boundary()) continue;
+    const bool along = e.left != nullptr;
+    const GridVertex& a = along ? *e.in : *e.out;
+    const GridVertex& b = along ? *e.out : *e.in;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double h = e.length / 2;
+    if (std::fabs(h) < 1e-30) std::cout << " Boundary points are too close: can't get the normal. " << std::endl;
+    for (const GridVertex* p : {e.in, e.out}) {
+      GridNormal& n = g.normal[g.number(p)];
+      n.x -= dy / h;
+      n.y += dx / h;
+    }
+  }
+}
+
+// The gradients of the P1 basis functions, constant on each triangle.
+void basisGradients(Grid& g) {
+  sizeTo(g.dphidx, g.nt);
+  sizeTo(g.dphidy, g.nt);
+  for (int k = 0; k < g.nt; ++k) {
+    const GridTriangle& s = g.t[k];
+    for (int j = 0; j < 3; ++j) {
+      const GridVertex& a = *s.v[(j + 1) % 3];
+      const GridVertex& b = *s.v[(j + 2) % 3];
+      g.dphidx[k][j] = (a.y - b.y) / (2 * s.area);
+      g.dphidy[k][j] = (b.x - a.x) / (2 * s.area);
+    }
+  }
+}
 
 }  // namespace
 
@@ -58,157 +234,19 @@ void Grid::labelVertices() {
 }
 
 void Grid::prepare(int edgesGiven) {
-  // 1. bandwidth
-  bandwidth = 0;
-  for (int k = 0; k < nt; ++k)
-    for (int i = 0; i < 3; ++i)
-      bandwidth = std::max(bandwidth, std::abs(number(t[k].v[i]) - number(t[k].v[(i + 1) % 3])));
-
-  // 2. supports
-  for (int i = 0; i < nv; ++i) v[i].nsupp = 0;
-  for (int k = 0; k < nt; ++k)
-    for (GridVertex* p : t[k].v) ++p->nsupp;
-  for (int i = 0; i < nv; ++i) {
-    v[i].supp.resize(v[i].nsupp + 1);
-    v[i].nsupp = 0;
-  }
-  for (int k = 0; k < nt; ++k)
-    for (GridVertex* p : t[k].v) p->supp[p->nsupp++] = &t[k];
-
-  // 3. neighbour counts, exact (the labels of the ends would only bound them on manifold meshes)
-  {
-    A<int> seen(nv, -1);
-    for (int i = 0; i < nv; ++i) {
-      GridVertex& p = v[i];
-      p.nmate = 0;
-      seen[i] = i;
-      for (int s = 0; s < p.nsupp; ++s)
-        for (const GridVertex* q : p.supp[s]->v)
-          if (seen[number(q)] != i) {
-            seen[number(q)] = i;
-            ++p.nmate;
-          }
-    }
-  }
-
-  // 4. edges to be rebuilt keep their labels for step 6b
-  A<SavedEdge> saved;
-  if (!edgesGiven && ne > 0) {
-    saved.init(ne);
-    for (int l = 0; l < ne; ++l)
-      saved[l] = e[l].in && e[l].out ? SavedEdge{number(e[l].in), number(e[l].out), e[l].where} : SavedEdge{-1, -1, 0};
-  }
-
-  // 5. neighbours, and edges from the first triangle in which each side occurs
-  for (int i = 0; i < nv; ++i) {
-    v[i].mate.resize(v[i].nmate + 1);
-    v[i].nmate = 0;
-  }
-  // The sides that create an edge are marked first (bit l of made[k]), so the array has its size.
-  A<unsigned char> made(edgesGiven ? 0 : nt, 0);
+  measureBandwidth(*this);
+  linkSupports(*this);
+  countNeighbours(*this);
+  const A<SavedEdge> saved = edgesGiven ? A<SavedEdge>() : saveEdges(*this);
   int created = 0;
-  for (int k = 0; k < nt; ++k)
-    for (int l = 0; l < 3; ++l) {
-      GridVertex* p = t[k].v[l];
-      GridVertex* q = t[k].v[(l + 1) % 3];
-      GridVertex* r = t[k].v[(l + 2) % 3];
-      if (!hasMate(*p, q)) {
-        p->mate[p->nmate++] = q;
-        if (!edgesGiven) {
-          made[k] |= static_cast<unsigned char>(1 << l);
-          ++created;
-        }
-      }
-      if (!hasMate(*p, r)) p->mate[p->nmate++] = r;
-    }
+  const A<unsigned char> made = linkNeighbours(*this, !edgesGiven, created);
   if (!edgesGiven) {
-    ne = created;
-    sizeTo(e, ne);
-    int n = 0;
-    for (int k = 0; k < nt; ++k) {
-      GridTriangle& s = t[k];
-      for (int l = 0; l < 3; ++l) s.e[l] = nullptr;
-      for (int l = 0; l < 3; ++l)
-        if (made[k] & (1 << l)) {
-          e[n] = GridEdge{s.v[l], s.v[(l + 1) % 3], &s, nullptr, 0, 0};
-          s.e[(l + 2) % 3] = &e[n++];
-        }
-    }
-    for (int l = 0; l < ne; ++l) {
-      GridEdge& g = e[l];
-      for (int s = 0; s < g.in->nsupp && !g.right; ++s) {
-        GridTriangle* u = g.in->supp[s];
-        if (u == g.left) continue;
-        for (int c = 0; c < 3; ++c)
-          if (u->v[c] == g.out) {
-            g.right = u;
-            u->e[(c + 2) % 3] = &g;
-            break;
-          }
-      }
-    }
+    createEdges(*this, made, created);
+    findRightTriangles(*this);
   }
-
-  // 6. areas and lengths
-  for (int k = 0; k < nt; ++k) {
-    GridTriangle& s = t[k];
-    const GridVertex &a = *s.v[0], &b = *s.v[1], &c = *s.v[2];
-    s.area = ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
-  }
-  for (int l = 0; l < ne; ++l) {
-    const double dx = e[l].out->x - e[l].in->x, dy = e[l].out->y - e[l].in->y;
-    e[l].length = std::sqrt(dx * dx + dy * dy);
-  }
-
-  // 6b. labels of rebuilt edges: those of the saved edges with the same ends, the last one winning; an
-  // interior border also keeps its direction, which orients its normal
-  if (!edgesGiven) {
-    zent::SetOfEdges4 pairs(std::max(saved.size, 1), std::max(nv, 1));
-    A<int> from(std::max(saved.size, 1), -1);
-    for (int l = 0; l < saved.size; ++l)
-      if (saved[l].in >= 0) from[pairs.addOrdered(saved[l].in, saved[l].out)] = l;
-    for (int l = 0; l < ne; ++l) {
-      GridEdge& g = e[l];
-      const int k = saved.size ? pairs.findOrdered(number(g.in), number(g.out)) : -1;
-      g.where = k >= 0 ? saved[from[k]].where : 0;
-      if (g.where && g.right && saved[from[k]].in != number(g.in)) {
-        std::swap(g.in, g.out);
-        std::swap(g.left, g.right);
-      }
-    }
-  }
+  measureAreasAndLengths(*this);
+  if (!edgesGiven) restoreEdgeLabels(*this, saved);
   labelVertices();
-
-  // 7. boundary normals: each boundary edge adds, at both ends, its normal pointing into the
-  // triangle it is seen from, of length 2 (not normalised)
-  sizeTo(normal, nv);
-  for (int i = 0; i < normal.size; ++i) normal[i] = GridNormal{};
-  for (int l = 0; l < ne; ++l) {
-    const GridEdge& g = e[l];
-    if (!g.boundary()) continue;
-    const bool along = g.left != nullptr;
-    const GridVertex& a = along ? *g.in : *g.out;
-    const GridVertex& b = along ? *g.out : *g.in;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double h = g.length / 2;
-    if (std::fabs(h) < 1e-30) std::cout << " Boundary points are too close: can't get the normal. " << std::endl;
-    for (const GridVertex* p : {g.in, g.out}) {
-      GridNormal& n = normal[number(p)];
-      n.x -= dy / h;
-      n.y += dx / h;
-    }
-  }
-
-  // 8. gradients of the P1 basis functions
-  sizeTo(dphidx, nt);
-  sizeTo(dphidy, nt);
-  for (int k = 0; k < nt; ++k) {
-    const GridTriangle& s = t[k];
-    for (int j = 0; j < 3; ++j) {
-      const GridVertex& a = *s.v[(j + 1) % 3];
-      const GridVertex& b = *s.v[(j + 2) % 3];
-      dphidx[k][j] = (a.y - b.y) / (2 * s.area);
-      dphidy[k][j] = (b.x - a.x) / (2 * s.area);
-    }
-  }
+  sumBoundaryNormals(*this);
+  basisGradients(*this);
 }

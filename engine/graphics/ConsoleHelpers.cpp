@@ -32,12 +32,6 @@ void safefree(void** block) {
 
 void message(const char* text) { writeLine(text); }
 
-void erreur(const char* text) {
-  writeLine(text);
-  std::fflush(stdout);
-  throw ErrorExec(Chaine(text ? text : ""));
-}
-
 int execute(const char* command) {
   std::fprintf(stderr, " execute: commands are not run (%s)\n", command ? command : "");
   return -1;
@@ -50,9 +44,14 @@ int getprog(char* name, int argc, char** argv) {
   return argc;
 }
 
-// Exported under the C library's name as the interface has it; computed by clearing the sign bit, so
-// that it cannot turn into a call to itself.
-float fabsf(float x) noexcept {
+// Computed by clearing the sign bit: the same bits as the C library's fabsf.
+float vl_fabsf(float x) noexcept {
   return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) & 0x7fffffffu);
 }
+}
+
+void vl_erreur(const char* text) {
+  writeLine(text);
+  std::fflush(stdout);
+  throw ErrorExec(Chaine(text ? text : ""));
 }

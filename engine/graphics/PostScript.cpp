@@ -1,15 +1,21 @@
 #include "graphics/PostScript.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
 
+#include "core/AtomicFile.h"
+#include "core/clerror.h"
 #include "graphics/Picture.h"
 #include "graphics/PictureDrawing.h"
 #include "graphics/PostScriptCanvas.h"
@@ -17,8 +23,10 @@
 
 namespace {
 
+// The page being written; a numbered one holds a name reserved at its start.
 struct Page {
-  std::FILE* file = nullptr;
+  std::unique_ptr<AtomicFile> file;
+  bool reserved = false;
   std::time_t created = 0;
   bool svg = false;
   picture::Picture picture;
@@ -101,22 +109,21 @@ std::string svgPage(const Page& page) {
   return out;
 }
 
-// Creates the file; exclusive refuses a file that exists already.
-std::FILE* createFile(const char* name, bool exclusive) { return std::fopen(name, exclusive ? "wx" : "w"); }
-
-// Creates the first txtgraph_%.3d.ps that does not exist yet, so that no earlier picture is replaced;
+// Reserves the first txtgraph_%.3d.ps that does not exist yet, so that no earlier picture is replaced;
 // name holds the last name tried.
-std::FILE* createNumbered(char (&name)[32]) {
+bool reserveNumbered(char (&name)[32]) {
   for (int i = 0; i < 1000; ++i) {
     std::snprintf(name, sizeof name, "txtgraph_%.3d.ps", i);
-    if (std::FILE* f = createFile(name, true)) {
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
       std::fprintf(stderr, " The postscript file is : %s\n", name);
       std::fflush(stderr);
-      return f;
+      return true;
     }
-    if (errno != EEXIST) return nullptr;
+    if (errno != EEXIST) return false;
   }
-  return nullptr;
+  return false;
 }
 
 // Internal calls do not go through the exported names, which a host library could also define.
@@ -125,33 +132,64 @@ void finishCurrent() {
   Page page = std::move(*current);
   current.reset();
   try {
-    const std::string content = page.svg ? svgPage(page) : postScriptPage(page);
-    std::fwrite(content.data(), 1, content.size(), page.file);
-  } catch (const std::bad_alloc&) {
-    // Closing runs from destructors too: a picture too large for memory leaves the file empty.
-    std::fprintf(stderr, " Not enough memory to draw the picture\n");
+    std::string content;
+    try {
+      content = page.svg ? svgPage(page) : postScriptPage(page);
+    } catch (const std::exception&) {
+      // A picture too large for memory (bad_alloc, or a text longer than a string can hold) leaves the
+      // file empty.
+      std::fprintf(stderr, " Not enough memory to draw the picture\n");
+    }
+    std::fwrite(content.data(), 1, content.size(), page.file->file());
+    page.file->commit();
+  } catch (...) {
+    if (page.reserved) ::unlink(page.file->name().c_str());
+    throw;
   }
-  std::fclose(page.file);
 }
 
 }  // namespace
 
-extern "C" {
-
-void openPS(const char* name) {
+void startPicture(const char* name) {
   finishCurrent();
   const std::time_t now = std::time(nullptr);
   char numbered[32];
-  std::FILE* f = name ? createFile(name, false) : createNumbered(numbered);
-  if (!f) {
+  const bool reserved = !name;
+  auto f = reserved && !reserveNumbered(numbered)
+               ? nullptr
+               : std::make_unique<AtomicFile>(name ? name : numbered, AtomicFile::Mode::replace, std::nothrow);
+  if (!f || !f->isOpen()) {
+    if (f && reserved) ::unlink(numbered);
     std::fprintf(stderr, " Err openning postscript file %s\n", name ? name : numbered);
     std::fflush(stderr);
     return;
   }
-  current = Page{f, now, name && std::string_view(name).ends_with(svgEnding), {}};
+  current = Page{std::move(f), reserved, now, name && std::string_view(name).ends_with(svgEnding), {}};
 }
 
-void closePS() { finishCurrent(); }
+void finishPicture() { finishCurrent(); }
+
+// The exported names have no way to report a failed write but the error stream.
+extern "C" {
+void openPS(const char* name) {
+  try {
+    startPicture(name);
+  } catch (const Error& e) {
+    std::fprintf(stderr, "%s\n", e.ErrorMessage.Text());
+  } catch (...) {
+    std::fputs(" Not enough memory to draw the picture\n", stderr);
+  }
+}
+
+void closePS() {
+  try {
+    finishPicture();
+  } catch (const Error& e) {
+    std::fprintf(stderr, "%s\n", e.ErrorMessage.Text());
+  } catch (...) {
+    std::fputs(" Not enough memory to draw the picture\n", stderr);
+  }
+}
 }
 
 void drawOnPage(picture::Picture&& p) {

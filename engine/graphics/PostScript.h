@@ -16,6 +16,11 @@ void openPS(const char* name);
 void closePS();
 }
 
+// openPS and closePS for the engine's own statements: a picture that cannot be written raises the
+// execution error "cannot write the file NAME" (and the old file stays as it was).
+void startPicture(const char* name);
+void finishPicture();
+
 // Puts the picture's layers on the current page, over those already there; the first title given
 // stays. Nothing when no file is current.
 void drawOnPage(picture::Picture&& p);

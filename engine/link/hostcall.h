@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <new>
 
 #include "lang/analyser.h"
@@ -9,21 +10,41 @@
 // Room of the message buffer the host passes to the entry points other than velmora_code_.
 constexpr int kHostMessageRoom = 4096;
 
-// Runs one host request: an Error (or an exhausted memory) reaching it is reported into msg and
-// status, and the Analyser is discarded with all its definitions.
+// The report of e at an entry point: msg, status, the Analyser discarded. Never throws.
+void reportAtBoundary(const Error& e, char* msg, int room, int* status) noexcept;
+// When no Error could be built: a memory failure reported with a fixed text. Never throws.
+void reportUnreportable(char* msg, int room, int* status) noexcept;
+
+// Runs body at a C entry point: an Error reaching it is reported into msg (room bytes) and status and
+// the Analyser is discarded with all its definitions. No C++ exception crosses into the host: an
+// exhausted memory becomes an ErrorMemory with noMemory, any other exception an ErrorExec.
 template <class Body>
-void hostCall(char* msg, int* status, Body&& body) {
-  const engine::SigintCatcher sigint;
+void atHostBoundary(char* msg, int room, int* status, const char* noMemory, Body&& body) noexcept {
   try {
     try {
       body();
     } catch (const std::bad_alloc&) {
-      throw ErrorMemory(Chaine("Not enough memory for the request"));
+      throw ErrorMemory(Chaine(noMemory));
+    } catch (const Error&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw ErrorExec(Chaine(e.what()));
+    } catch (...) {
+      throw ErrorExec(Chaine("Unexpected internal failure"));
     }
   } catch (const Error& e) {
-    *status = reportError(e, msg, kHostMessageRoom);
-    engine::discardAnalyser();
+    reportAtBoundary(e, msg, room, status);
+  } catch (...) {
+    // Even the report could not be made (no memory for its text).
+    reportUnreportable(msg, room, status);
   }
+}
+
+// Runs one host request with Ctrl-C caught, as atHostBoundary does.
+template <class Body>
+void hostCall(char* msg, int* status, Body&& body) noexcept {
+  const engine::SigintCatcher sigint;
+  atHostBoundary(msg, kHostMessageRoom, status, "Not enough memory for the request", body);
 }
 
 // The Analyser, created without input when there is none yet; ErrorMemory with where otherwise.

@@ -134,19 +134,17 @@ void check_scilab_name_(char* name, int* kind, int* status) {
     *status = 1;
     return;
   }
-  // Without a session the words of the language are those of a fresh one.
-  std::unique_ptr<Analyser> fresh;
-  if (!engine::analyser) {
-    try {
-      fresh = std::make_unique<Analyser>(nullptr);
-    } catch (const std::bad_alloc&) {
-      *status = 3;
-      return;
-    }
+  try {
+    // Without a session the words of the language are those of a fresh one.
+    std::unique_ptr<Analyser> fresh;
+    if (!engine::analyser) fresh = std::make_unique<Analyser>(nullptr);
+    const Iden* n = (engine::analyser ? engine::analyser : fresh.get())->table.find(name);
+    const int own = *kind == 1 ? Iden::bord : Iden::maillage;
+    *status = n && n->type != Iden::inconnu && n->type != own ? 2 : 0;
+  } catch (...) {
+    // No memory for the fresh session's words: this query has no message to carry more.
+    *status = 3;
   }
-  const Iden* n = (engine::analyser ? engine::analyser : fresh.get())->table.find(name);
-  const int own = *kind == 1 ? Iden::bord : Iden::maillage;
-  *status = n && n->type != Iden::inconnu && n->type != own ? 2 : 0;
 }
 
 void count_scilab_expression_borders_(int* n) { *n = int(hostborders::expressionList.size()); }

@@ -15,6 +15,7 @@
 #include "lang/compile_plot.h"
 #include "link/engine_state.h"
 #include "link/hostblocks.h"
+#include "link/hostcall.h"
 #include "runtime/instr.h"
 
 namespace {
@@ -79,7 +80,7 @@ extern "C" void get_vl_result_(char* text, int* mode, double** coordinates, int*
   *status = 0;
   const int m = *mode;
   if (m < 1 || m > 3) return refuse("The result mode must be 1, 2 or 3", msg, status);
-  try {
+  atHostBoundary(msg, kMessageRoom, status, "Not enough memory for the result", [&] {
     Analyser& a = *engine::analyser;
     const Grid* g = a.activeMesh;
     if (m != 2) {
@@ -111,9 +112,6 @@ extern "C" void get_vl_result_(char* text, int* mode, double** coordinates, int*
       *triangles = mesh.triangles.release();
     }
     engine::plotCapture.reset();  // may release g
-  } catch (const Error& e) {
-    *status = reportError(e, msg, kMessageRoom);
-    engine::discardAnalyser();
-  }
+  });
   std::fflush(stdout);
 }

@@ -11,6 +11,7 @@
 #include "core/clerror.h"
 #include "lang/errorlocation.h"
 #include "link/engine_state.h"
+#include "link/hostcall.h"
 #include "link/sigint_catcher.h"
 #include "runtime/instr.h"
 
@@ -20,29 +21,20 @@ void velmora_run_(const char* text, const int* length, const int* flag, char* me
                   int* status) {
   if (!text || !length || *length < 0 || !status) return;
   if (flag) engine::captureMatrix = *flag;
-  // The host may reuse its buffer for the message: compile a private copy.
-  const std::string program(text, static_cast<std::size_t>(*length));
-  CharSource input(program);
   *status = 0;
   engine::hostMode = 1;
   const engine::SigintCatcher sigint;
-  try {
-    try {
-      Analyser& a = engine::useAnalyser(&input, "(Scilink.h : velmoracode)");
-      std::fputs("-- Compile --\n", stdout);
-      const Instr* tree = compileLocated(a, program);
-      std::fputs("-- Execute --\n", stdout);
-      if (tree) tree->execute();
-      a.input = nullptr;
-    } catch (const std::bad_alloc&) {
-      // Escaping into the host would end its session.
-      throw ErrorMemory(Chaine("Not enough memory for the program"));
-    }
-  } catch (const Error& e) {
-    std::fflush(stdout);
-    *status = reportError(e, message, room ? *room : 0);
-    engine::discardAnalyser();
-  }
+  atHostBoundary(message, room ? *room : 0, status, "Not enough memory for the program", [&] {
+    // The host may reuse its buffer for the message: compile a private copy.
+    const std::string program(text, static_cast<std::size_t>(*length));
+    CharSource input(program);
+    Analyser& a = engine::useAnalyser(&input, "(Scilink.h : velmoracode)");
+    std::fputs("-- Compile --\n", stdout);
+    const Instr* tree = compileLocated(a, program);
+    std::fputs("-- Execute --\n", stdout);
+    if (tree) tree->execute();
+    a.input = nullptr;
+  });
   std::fflush(stdout);
 }
 

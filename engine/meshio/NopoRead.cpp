@@ -27,11 +27,14 @@ int32_t readInt(IFortranUnFormattedFile& f) {
   return v;
 }
 
-}  // namespace
+// The sizes the description record gives.
+struct NopoSizes {
+  int32_t ne, ntri, nquad, np;
+  int64_t nbt;  // triangles once each quadrilateral counts as two
+};
 
-void ReadNopo(Triangles& th, MeshInput& in) {
-  if (verbosity > 1) std::printf(" -- ReadMesh .nopo file %s\n", th.name.c_str());
-  IFortranUnFormattedFile f(in);
+// The directory and the header record, up to the associated arrays, which are skipped.
+void readHeader(IFortranUnFormattedFile& f, MeshInput& in) {
   f.Record();  // the directory
   f.Record();
   fileCheck(in, readInt(f) == 32, "i==32");
@@ -55,7 +58,10 @@ void ReadNopo(Triangles& th, MeshInput& in) {
   }
   if (verbosity > 2) std::printf("    nb de tableau associe : %d niveau =%d\n", arrays, niveau);
   for (int32_t a = 0; a < arrays; ++a) f.Record();
+}
 
+// The description record: plane meshes of triangles and quadrilaterals only.
+NopoSizes readDescription(IFortranUnFormattedFile& f, MeshInput& in) {
   f.Record();
   fileCheck(in, readInt(f) == 27, "l == 27");
   int32_t w[28];
@@ -72,6 +78,10 @@ void ReadNopo(Triangles& th, MeshInput& in) {
   const int64_t nbt = ntri + 2 * int64_t(nquad);
   fileCheck(in, nbt <= 2 * int64_t(np) - 2, "nbt <= 2*np-2");
   if (w[25] >= 0) f.Record();
+  return NopoSizes{ne, ntri, nquad, np, nbt};
+}
+
+void readCoordinates(IFortranUnFormattedFile& f, MeshInput& in, Triangles& th, int32_t np) {
   const int32_t l = readInt(f);
   if (verbosity > 9) std::printf(" Read cnop4 nb of float  %d\n", l);
   fileCheck(in, l == 2 * int64_t(np), "l==2*np");
@@ -84,60 +94,86 @@ void ReadNopo(Triangles& th, MeshInput& in) {
     fileCheck(in, std::isfinite(x) && std::isfinite(y), "finite coordinates");
     th.vertices[i].r = R2(x, y);
   }
+}
+
+// The labelled sides met in the element record, each with its last label.
+struct ReferenceEdges {
+  SetOfEdges4 ends;
+  std::vector<int32_t> ref;
+
+  void add(int32_t a, int32_t b, int32_t label) {
+    const int32_t p = ends.addOrdered(a, b);
+    if (p == int32_t(ref.size()))
+      ref.push_back(label);
+    else
+      ref[p] = label;
+  }
+};
+
+// One element: its kind, its vertices, the labels of its sides and vertices when given.
+void readElement(IFortranUnFormattedFile& f, MeshInput& in, Triangles& th, int32_t i, int32_t np,
+                 ReferenceEdges& edges) {
+  const int32_t type = readInt(f), extra = readInt(f), sd = readInt(f), npo = readInt(f);
+  if (type != 3 && type != 4) {
+    std::fprintf(stderr, " read nopo type element[%d] =%d not 3 or 4 \n", i, type);
+    raiseMeshFatal(115);
+  }
+  if (npo != 3 && npo != 4) {
+    std::fprintf(stderr, " read nopo element[%d] npo = %d not 3 or 4 \n", i, npo);
+    raiseMeshFatal(115);
+  }
+  int32_t v[4];
+  for (int k = 0; k < npo; ++k) {
+    v[k] = readInt(f);
+    fileCheck(in, v[k] > 0 && v[k] <= np, "i >=0 && i < nbv");
+  }
+  if (extra > 0) {
+    const int32_t code = readInt(f);
+    if (code == 1) raiseMeshFatal(116);
+    if (code == 2)
+      for (int k = 0; k < npo; ++k) {
+        const int32_t ref = readInt(f);
+        if (ref) edges.add(v[k] - 1, v[(k + 1) % npo] - 1, ref);
+      }
+    for (int k = 0; k < npo; ++k) th.vertices[v[k] - 1].ref = readInt(f);
+  }
+  if (npo == 3)
+    AppendTriangle(in, th, v, sd);
+  else
+    AppendQuadrilateral(in, th, v, sd);
+}
+
+void storeReferenceEdges(Triangles& th, const ReferenceEdges& edges) {
+  const int32_t n = edges.ends.nb();
+  if (!n) return;
+  if (verbosity > 7) std::printf(" Nb of ref edges = %d\n", n);
+  th.nbe = n;
+  th.edges = new Edge[n];
+  for (int32_t k = 0; k < n; ++k) {
+    th.edges[k].v[0] = th.vertices + edges.ends.i(k);
+    th.edges[k].v[1] = th.vertices + edges.ends.j(k);
+    th.edges[k].ref = edges.ref[k];
+  }
+  if (verbosity > 7) std::printf(" Number of reference edge in the  mesh = %d\n", th.nbe);
+}
+
+}  // namespace
+
+void ReadNopo(Triangles& th, MeshInput& in) {
+  if (verbosity > 1) std::printf(" -- ReadMesh .nopo file %s\n", th.name.c_str());
+  IFortranUnFormattedFile f(in);
+  readHeader(f, in);
+  const NopoSizes n = readDescription(f, in);
+  readCoordinates(f, in, th, n.np);
 
   f.Record();
   const int32_t lnop5 = readInt(f);
   if (verbosity > 9) std::printf(" Read nop5  nb of int4 %d\n", lnop5);
-  SetOfEdges4 refEdges(int32_t(3 * int64_t(ntri) + 4 * int64_t(nquad)), np);
-  std::vector<int32_t> edgeRef;
-  for (int32_t i = 0; i < ne; ++i) {
-    const int32_t type = readInt(f), extra = readInt(f), sd = readInt(f), npo = readInt(f);
-    if (type != 3 && type != 4) {
-      std::fprintf(stderr, " read nopo type element[%d] =%d not 3 or 4 \n", i, type);
-      raiseMeshFatal(115);
-    }
-    if (npo != 3 && npo != 4) {
-      std::fprintf(stderr, " read nopo element[%d] npo = %d not 3 or 4 \n", i, npo);
-      raiseMeshFatal(115);
-    }
-    int32_t v[4];
-    for (int k = 0; k < npo; ++k) {
-      v[k] = readInt(f);
-      fileCheck(in, v[k] > 0 && v[k] <= np, "i >=0 && i < nbv");
-    }
-    if (extra > 0) {
-      const int32_t code = readInt(f);
-      if (code == 1) raiseMeshFatal(116);
-      if (code == 2)
-        for (int k = 0; k < npo; ++k) {
-          const int32_t ref = readInt(f);
-          if (!ref) continue;
-          const int32_t p = refEdges.addOrdered(v[k] - 1, v[(k + 1) % npo] - 1);
-          if (p == int32_t(edgeRef.size()))
-            edgeRef.push_back(ref);
-          else
-            edgeRef[p] = ref;
-        }
-      for (int k = 0; k < npo; ++k) th.vertices[v[k] - 1].ref = readInt(f);
-    }
-    if (npo == 3)
-      AppendTriangle(in, th, v, sd);
-    else
-      AppendQuadrilateral(in, th, v, sd);
-  }
-  fileCheck(in, th.nbt == nbt, "k==nbt");
-  th.NbOfQuad = nquad;
-  if (const int32_t n = refEdges.nb()) {
-    if (verbosity > 7) std::printf(" Nb of ref edges = %d\n", n);
-    th.nbe = n;
-    th.edges = new Edge[n];
-    for (int32_t k = 0; k < n; ++k) {
-      th.edges[k].v[0] = th.vertices + refEdges.i(k);
-      th.edges[k].v[1] = th.vertices + refEdges.j(k);
-      th.edges[k].ref = edgeRef[k];
-    }
-    if (verbosity > 7) std::printf(" Number of reference edge in the  mesh = %d\n", th.nbe);
-  }
+  ReferenceEdges edges{SetOfEdges4(int32_t(3 * int64_t(n.ntri) + 4 * int64_t(n.nquad)), n.np), {}};
+  for (int32_t i = 0; i < n.ne; ++i) readElement(f, in, th, i, n.np, edges);
+  fileCheck(in, th.nbt == n.nbt, "k==nbt");
+  th.NbOfQuad = n.nquad;
+  storeReferenceEdges(th, edges);
 }
 
 }  // namespace zent

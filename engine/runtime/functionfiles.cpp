@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/AtomicFile.h"
 #include "runtime/CTab.h"
 #include "runtime/ContextScope.h"
 #include "fem/Grid.h"
@@ -80,7 +81,8 @@ void Isave::execute() const {
   Analyser& a = *program;
   Grid& g = builtGrid(mesh, "save");
   const std::string name = buildText(file);
-  std::ofstream out = openOutputFile(name);
+  AtomicFile file(name);
+  std::ostream& out = file.stream();
   {
     const ContextScope scope(a, &g);
     a.activeMesh = &g;
@@ -110,7 +112,7 @@ void Isave::execute() const {
       }
     }
   }
-  closeOutputFile(out, name);
+  file.commit();
 }
 
 void Iread::execute() const {

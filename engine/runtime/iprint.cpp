@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/AtomicFile.h"
 #include "core/clerror.h"
 #include "runtime/textpart.h"
 
@@ -11,11 +12,10 @@ void Iprint::execute() const {
   std::fputs(line.c_str(), stdout);
   if (append) {
     std::string name = buildText(file);
-    std::FILE* f = std::fopen(name.c_str(), "a");
-    if (!f) throw ErrorExec(Chaine("Error in Iprint in opening output file"));
-    std::fputs(line.c_str(), f);
-    std::fputc('\n', f);
-    std::fclose(f);
+    AtomicFile f(name, AtomicFile::Mode::append, std::nothrow);
+    if (!f.isOpen()) throw ErrorExec(Chaine("Error in Iprint in opening output file"));
+    f.stream() << line << '\n';
+    f.commit();
   }
   std::fputc('\n', stdout);
 }

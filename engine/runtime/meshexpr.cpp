@@ -66,7 +66,7 @@ Grid* convertMesh(std::unique_ptr<Grid> g, std::unique_ptr<zent::Triangles> th, 
 void MeshCode::execute() const {
   if (expr) {
     const std::string picture = expr->picture ? buildText(expr->picture) : std::string();
-    if (expr->picture) openPS(pictureFile(picture).c_str());
+    if (expr->picture) startPicture(pictureFile(picture).c_str());
     Grid* g = expr->build();
     if (Grid* old = meshGrid(mesh)) {
       std::printf("\t\t DELREF %s fg %d %s NbRef=%d\n", mesh->name.c_str(), old->identity(),
@@ -77,7 +77,7 @@ void MeshCode::execute() const {
     mesh->object = g;
     if (expr->picture) {
       drawOnPage(meshPicture(*g, mesh->name));
-      closePS();
+      finishPicture();
     }
   }
   Grid* g = meshGrid(mesh);

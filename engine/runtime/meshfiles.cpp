@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/AtomicFile.h"
 #include "fem/Grid.h"
 #include "runtime/plotpause.h"
 #include "lang/analyser.h"
@@ -29,13 +30,19 @@ bool endsWith(const std::string& name, const char* ending) {
 
 using MeshWriter = void (*)(const zent::Triangles&, std::ostream&);
 
-// The writers of the generator mesh get the file without line-end translation.
 template <MeshWriter write>
 void generatorMesh(const Grid& g, const std::string& name) {
   if (!g.Th) throw ErrorExec(Chaine(" savemesh: this mesh has no generator mesh to write in ") + Chaine(name.c_str()));
-  std::ofstream out = openOutputFile(name, std::ios::binary);
-  write(*g.Th, out);
-  closeOutputFile(out, name);
+  AtomicFile out(name);
+  try {
+    write(*g.Th, out.stream());
+  } catch (const Error&) {
+    // The record formats stop at the first failed write with a message about records; the file is
+    // what failed.
+    if (out.stream().fail()) out.fail();
+    throw;
+  }
+  out.commit();
 }
 
 void keywordMesh(const zent::Triangles& th, std::ostream& out) { zent::WriteMesh(out, th) << '\n'; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <new>
 #include <string>
@@ -27,20 +28,28 @@ namespace {
 // The statement's picture file, open for its whole run; what is drawn on it goes in at close.
 class PictureFile {
 public:
-  explicit PictureFile(const TextPart* name) : open_(name != nullptr) {
+  explicit PictureFile(const TextPart* name) : open_(name != nullptr), unwinding_(std::uncaught_exceptions()) {
     if (!open_) return;
     const std::string text = buildText(name);
-    openPS(pictureFile(text).c_str());
+    startPicture(pictureFile(text).c_str());
     page_.title = pictureTitle(text);
   }
-  ~PictureFile() {
+  // A file that cannot be written is the statement's error, unless another one is already on its way.
+  ~PictureFile() noexcept(false) {
     if (!open_) return;
     try {
       drawOnPage(std::move(page_));
     } catch (const std::bad_alloc&) {
       // The page is finished with what it holds.
     }
-    closePS();
+    if (std::uncaught_exceptions() == unwinding_) {
+      finishPicture();
+      return;
+    }
+    try {
+      finishPicture();
+    } catch (const Error&) {
+    }
   }
   PictureFile(const PictureFile&) = delete;
   PictureFile& operator=(const PictureFile&) = delete;
@@ -51,6 +60,7 @@ public:
 private:
   bool open_;
   picture::Picture page_;
+  int unwinding_;
 };
 
 Grid& gridOf(const Iden* mesh) {

@@ -33,7 +33,7 @@ bool pauseStep(Iden& wait, PlotFrame& frame, const Grid& g) {
   std::fflush(stdout);
   const char key = Getxyc(&x, &y);
   switch (key) {
-    case 3: erreur("Graphical stop. You enter ^c");
+    case 3: vl_erreur("Graphical stop. You enter ^c");
     case '+':
     case -3: frame = {x, y, frame.radius / 2}; return true;
     case '-':

@@ -52,9 +52,11 @@ TEST(Characteristics, WalkStopsInsideAtTheBoundaryOrWithoutVelocity) {
   struct Case {
     double u, v;
     double dt;
-    int status;
+    Grid::WalkEnd status;
   };
-  for (const Case& c : {Case{0, 0, 1, -2}, Case{1, 0, 0.01, 0}, Case{1, 0.5, 1.5, 0}, Case{1, 0, 50, -1}}) {
+  using enum Grid::WalkEnd;
+  for (const Case& c : {Case{0, 0, 1, noVelocity}, Case{1, 0, 0.01, inside}, Case{1, 0.5, 1.5, inside},
+                        Case{1, 0, 50, leavesDomain}}) {
     Velocity w(*g, c.u, c.v);
     double l[3] = {third[0], third[1], third[2]};
     double dt = c.dt;
@@ -62,10 +64,10 @@ TEST(Characteristics, WalkStopsInsideAtTheBoundaryOrWithoutVelocity) {
     EXPECT_EQ(g->walkCharacteristic(w.U, w.V, l, dt, t), c.status) << c.u << " " << c.dt;
     EXPECT_NEAR(l[0] + l[1] + l[2], 1, 1e-9);
     const auto p = Position(*g, t, l);
-    if (c.status == -2) {
+    if (c.status == noVelocity) {
       EXPECT_EQ(t, start);
       EXPECT_EQ(p, centre);
-    } else if (c.status == 0) {
+    } else if (c.status == inside) {
       // The foot of the characteristic: backwards along the velocity for the whole time.
       EXPECT_NEAR(p[0], centre[0] - c.u * c.dt, 1e-6);
       EXPECT_NEAR(p[1], centre[1] - c.v * c.dt, 1e-6);
@@ -106,16 +108,16 @@ TEST(Characteristics, BackTriangleIsEnteredAgainstTheVelocity) {
   Velocity w(*g, 1, 0.25);
   for (int i = 0; i < g->nv; ++i) {
     int t = -1, c = -1;
-    const int status = g->backTriangle(w.U, w.V, i, t, c);
-    ASSERT_NE(status, 1);
+    const Grid::BackStart status = g->backTriangle(w.U, w.V, i, t, c);
+    ASSERT_NE(status, Grid::BackStart::vertexMissing);
     ASSERT_GE(t, 0);
     EXPECT_EQ(g->t[t].v[c], &g->v[i]);
     // A point a little behind the vertex lies in the accepted triangle; none exists on the left side.
     const GridVertex& p = g->v[i];
     const double x = p.x - 1e-3, y = p.y - 0.25e-3;
     const bool behindInside = x >= 0 && y >= 0;
-    EXPECT_EQ(status == 0, behindInside) << i;
-    if (status == 0) {
+    EXPECT_EQ(status == Grid::BackStart::found, behindInside) << i;
+    if (status == Grid::BackStart::found) {
       const GridTriangle& tr = g->t[t];
       for (int k = 0; k < 3; ++k) {
         const GridVertex &a = *tr.v[(k + 1) % 3], &b = *tr.v[(k + 2) % 3];

@@ -10,9 +10,10 @@
 #include "mesh/Mesh2.h"
 
 // A border of thousands of points legitimately takes the generator many seconds; meshes are kept small
-// so that each input runs in a fraction of a second (a larger one ends in the engine's ErrorMemory).
+// so that each input runs in a millisecond or so. buildmesh asks for room for 50 vertices per border
+// point and 1000 more: with this limit, borders of more than 12 points end in the engine's ErrorMemory.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  zent::maxVertices = 8000;
+  zent::maxVertices = 1600;
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -99,12 +100,20 @@ TEST(ConsoleHelpers, MessagesAndErreur) {
   message("hello");
   std::string text;
   try {
-    erreur("Graphical stop. You enter ^c");
+    vl_erreur("Graphical stop. You enter ^c");
   } catch (const ErrorExec& e) {
     text = e.ErrorMessage.Text();
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "hello\nGraphical stop. You enter ^c\n");
   EXPECT_EQ(text, "Graphical stop. You enter ^c");
+}
+
+TEST(ConsoleHelpers, AbsoluteValue) {
+  EXPECT_EQ(vl_fabsf(-2.5f), 2.5f);
+  EXPECT_EQ(vl_fabsf(3.0f), 3.0f);
+  EXPECT_FALSE(std::signbit(vl_fabsf(-0.0f)));
+  EXPECT_EQ(vl_fabsf(-std::numeric_limits<float>::infinity()), std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(std::isnan(vl_fabsf(-std::numeric_limits<float>::quiet_NaN())));
 }
 
 TEST(ConsoleHelpers, ExecuteRunsNothing) {

@@ -1,0 +1,146 @@
+#include "core/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "core/clerror.h"
+
+AtomicFile::AtomicFile(std::string name, Mode mode) : AtomicFile(std::move(name), mode, std::nothrow) {
+  if (!isOpen()) {
+    done_ = true;
+    throw ErrorExec(Chaine("cannot open the file ") + Chaine(name_.c_str()));
+  }
+}
+
+AtomicFile::AtomicFile(std::string name, Mode mode, std::nothrow_t)
+    : name_(std::move(name)), buffer_(*this), stream_(&buffer_) {
+  if (!open(mode)) done_ = true;
+}
+
+AtomicFile::~AtomicFile() {
+  if (!done_) abandon();
+}
+
+bool AtomicFile::open(Mode mode) {
+  append_ = mode == Mode::append;
+  int fd = -1;
+  struct stat target;
+  const bool exists = ::stat(name_.c_str(), &target) == 0;
+  if (append_) {
+    fd = ::open(name_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    created_ = fd >= 0;
+    if (fd < 0 && errno == EEXIST) fd = ::open(name_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd >= 0 && !created_) {
+      struct stat st;
+      if (::fstat(fd, &st) == 0) {
+        regular_ = S_ISREG(st.st_mode);
+        oldSize_ = st.st_size;
+      }
+    }
+  } else if (exists && !S_ISREG(target.st_mode)) {
+    // A device or a pipe cannot be replaced; a folder fails to open here.
+    regular_ = false;
+    fd = ::open(name_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  } else {
+    return openTemporary(exists ? &target : nullptr);
+  }
+  if (fd < 0) return false;
+  file_ = ::fdopen(fd, append_ ? "a" : "w");
+  if (!file_) {
+    ::close(fd);
+    if (created_) ::unlink(name_.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool AtomicFile::openTemporary(const struct stat* target) {
+  const std::size_t slash = name_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : name_.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? name_ : name_.substr(slash + 1);
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+    temporary_ = folder + "." + base + suffix;
+    // 0666 under the umask, as a new file; a replaced file keeps its permissions.
+    const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    if (target) ::fchmod(fd, target->st_mode & 07777);
+    file_ = ::fdopen(fd, "w");
+    if (file_) return true;
+    ::close(fd);
+    ::unlink(temporary_.c_str());
+    break;
+  }
+  temporary_.clear();
+  return false;
+}
+
+void AtomicFile::commit() {
+  if (done_) fail();
+  stream_.flush();
+  if (stream_.fail() || std::fflush(file_) != 0 || std::ferror(file_)) fail();
+  // The data is on disk before the name points at it: a crash leaves the old file or the new one.
+  if (regular_ && ::fsync(::fileno(file_)) != 0) fail();
+  std::FILE* f = file_;
+  file_ = nullptr;
+  if (std::fclose(f) != 0) fail();
+  if (!temporary_.empty() && std::rename(temporary_.c_str(), name_.c_str()) != 0) fail();
+  done_ = true;
+}
+
+void AtomicFile::abandon() noexcept {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+  } else if (append_ && regular_) {
+    // Nothing more can be done when this fails too: the error raised names the file.
+    if (created_)
+      ::unlink(name_.c_str());
+    else
+      (void)!::truncate(name_.c_str(), oldSize_);
+  }
+}
+
+void AtomicFile::fail() {
+  if (!done_) abandon();
+  done_ = true;
+  throw ErrorExec(Chaine("cannot write the file ") + Chaine(name_.c_str()));
+}
+
+int AtomicFile::Buffer::sync() {
+  const std::size_t n = pptr() - pbase();
+  setp(bytes_, bytes_ + sizeof bytes_);
+  if (n == 0) return 0;
+  return owner_.file_ && std::fwrite(bytes_, 1, n, owner_.file_) == n ? 0 : -1;
+}
+
+AtomicFile::Buffer::int_type AtomicFile::Buffer::overflow(int_type c) {
+  if (sync() != 0) return traits_type::eof();
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+  }
+  return traits_type::not_eof(c);
+}
+
+AtomicFile::Buffer::pos_type AtomicFile::Buffer::seekoff(off_type off, std::ios_base::seekdir dir,
+                                                         std::ios_base::openmode) {
+  const int whence = dir == std::ios_base::beg ? SEEK_SET : dir == std::ios_base::cur ? SEEK_CUR : SEEK_END;
+  if (!owner_.file_ || sync() != 0 || ::fseeko(owner_.file_, off, whence) != 0) return pos_type(off_type(-1));
+  return pos_type(::ftello(owner_.file_));
+}
+
+AtomicFile::Buffer::pos_type AtomicFile::Buffer::seekpos(pos_type pos, std::ios_base::openmode mode) {
+  return seekoff(off_type(pos), std::ios_base::beg, mode);
+}
