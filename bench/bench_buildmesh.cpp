@@ -16,7 +16,7 @@
 #include "link/scilink.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"
-#include "mesh/ZentVelmora.h"
+#include "fem/GridFromMesh.h"
 #include "runtime/meshexpr.h"
 #include "Silence.h"
 

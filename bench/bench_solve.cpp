@@ -19,7 +19,7 @@
 #include "fem/Assembly.h"
 #include "fem/Grid.h"
 #include "fem/LinearSystem.h"
-#include "fem/SolveList.h"
+#include "runtime/SolveList.h"
 #include "fem/SolveWork.h"
 #include "lang/analyser.h"
 #include "lang/charsource.h"

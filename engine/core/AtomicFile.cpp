@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <random>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 AtomicFile::AtomicFile(std::string name, Mode mode) : AtomicFile(std::move(name), mode, std::nothrow) {
   if (!isOpen()) {

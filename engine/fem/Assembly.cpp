@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "fem/Grid.h"
-#include "runtime/interrupt.h"
+#include "core/interrupt.h"
 
 template <int N>
 void assembleElements(SystemMatrix<N>& m, const Grid& g, const SolveWork& w) {

@@ -2,7 +2,7 @@
 #include "fem/SparseMatrix.h"
 #include "fem/SolveWork.h"
 #include "fem/SystemEntry.h"
-#include "fem/vect.h"
+#include "core/vect.h"
 
 class Grid;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fem/PivotRules.h"
-#include "runtime/interrupt.h"
+#include "core/interrupt.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "fem/Grid.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Locate.h"
 #include "mesh/Mesh2.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "fem/vect.h"
+#include "core/vect.h"
 
 class Grid;
 

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "core/AtomicFile.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Locate.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"

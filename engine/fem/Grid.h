@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "fem/vect.h"
+#include "core/vect.h"
 
 namespace zent {
 class Triangles;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fem/Grid.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/SetOfEdges.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "fem/LinearSystem.h"
 
-#include "runtime/interrupt.h"
+#include "core/interrupt.h"
 
 bool isSymmetric(const SparseMatrix<double>& a) {
   const SparsePattern& p = a.pattern;

@@ -1,5 +1,5 @@
 #pragma once
-#include "fem/vect.h"
+#include "core/vect.h"
 
 // Shape of a profile (skyline) matrix: row i stores the columns jlow[i] to jhigh[i] contiguously,
 // starting at position rowptr[i] of the coefficient array.

@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "fem/Grid.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 
 namespace {

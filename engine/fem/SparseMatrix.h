@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "fem/VectCheck.h"
+#include "core/VectCheck.h"
 
 class Grid;
 

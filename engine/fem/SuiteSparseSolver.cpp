@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "fem/LinearSolver.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 // CHOLMOD's thread control. Busy-waiting worker threads cost far more than they bring on a loaded
 // machine and inside the host process, so factorisations run on one thread (the BLAS is the serial

@@ -1,5 +1,5 @@
 #pragma once
-#include "fem/VectCheck.h"
+#include "core/VectCheck.h"
 
 // Blocks of the coupled systems: one VectN per vertex for the unknowns, one MatN per profile entry.
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 namespace {
 // Internal calls do not go through the exported names, which a host library could also define.

@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "core/AtomicFile.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "graphics/Picture.h"
 #include "graphics/PictureDrawing.h"
 #include "graphics/PostScriptCanvas.h"

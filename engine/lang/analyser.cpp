@@ -1,8 +1,8 @@
 #include "lang/analyser.h"
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "runtime/meshexpr.h"
-#include "runtime/verbosity.h"
+#include "core/verbosity.h"
 
 Analyser::Analyser(CharSource* in) : input(in) {
   verbosity = 0;

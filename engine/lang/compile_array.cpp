@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "fem/CTab.h"
+#include "runtime/CTab.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/compile_expr.h"
 #include "lang/iden.h"
 #include "lang/lexer.h"

@@ -1,8 +1,8 @@
 #include "lang/compile_files.h"
 
-#include "fem/CTab.h"
+#include "runtime/CTab.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/compile_expr.h"
 #include "lang/compile_stmt.h"
 #include "lang/lexer.h"

@@ -4,7 +4,7 @@
 
 #include "fem/Grid.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/compile_adapt.h"
 #include "lang/compile_expr.h"
 #include "lang/compile_files.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/plot.h"
+#include "runtime/plot.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/compile_expr.h"
 #include "lang/compile_stmt.h"
 #include "lang/lexer.h"

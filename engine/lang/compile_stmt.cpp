@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/compile_array.h"
 #include "lang/compile_plot.h"
 #include "lang/compile_expr.h"

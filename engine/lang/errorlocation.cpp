@@ -4,7 +4,7 @@
 #include <string>
 
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/compile_stmt.h"
 #include "lang/lexer.h"
 

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "lang/gestchar.h"
+#include "core/gestchar.h"
 
 class Analyser;
 class Instr;

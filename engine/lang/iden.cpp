@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 void Iden::makeNumber(int n) {
   type = reel;

@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/token.h"
 #include "runtime/function.h"
 #include "runtime/operators.h"
-#include "runtime/verbosity.h"
+#include "core/verbosity.h"
 
 namespace {
 double minRoutine(double a, double b) { return a < b ? a : b; }

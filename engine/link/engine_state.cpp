@@ -2,16 +2,13 @@
 
 #include <new>
 
-#include "graphics/plotcapture.h"
+#include "runtime/plotcapture.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "link/meshexchange.h"
 
 namespace engine {
 Analyser* analyser = nullptr;
-int captureMatrix = 0;
-int hostMode = 0;
-int (*interruptPoll)() = nullptr;
 
 Analyser& useAnalyser(CharSource* input, const char* memoryMessage) {
   if (analyser) {

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 // A block handed to the host, which releases it with delete_ptr_ (std::free). Held here until every
 // block of a reply exists, so that a failed allocation leaks none of them.

@@ -1,7 +1,7 @@
 #include "link/hostborders.h"
 
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "link/meshexchange.h"
 #include "runtime/border.h"
 #include "runtime/derivation.h"

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "link/engine_state.h"
 #include "link/sigint_catcher.h"
 

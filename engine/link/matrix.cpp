@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fem/CapturedMatrix.h"
+#include "runtime/CapturedMatrix.h"
 #include "link/hostblocks.h"
 #include "link/hostcall.h"
 

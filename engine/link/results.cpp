@@ -8,10 +8,10 @@
 #include <string>
 
 #include "fem/Grid.h"
-#include "graphics/plotcapture.h"
+#include "runtime/plotcapture.h"
 #include "lang/analyser.h"
 #include "lang/charsource.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/compile_plot.h"
 #include "link/engine_state.h"
 #include "link/hostblocks.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "fem/Grid.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "link/hostcall.h"
 #include "link/meshexchange.h"
 #include "mesh/Mesh2.h"

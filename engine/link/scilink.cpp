@@ -8,7 +8,7 @@
 
 #include "lang/analyser.h"
 #include "lang/charsource.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/errorlocation.h"
 #include "link/engine_state.h"
 #include "link/hostcall.h"

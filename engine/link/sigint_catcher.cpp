@@ -1,6 +1,6 @@
 #include "link/sigint_catcher.h"
 
-#include "runtime/interrupt.h"
+#include "core/interrupt.h"
 
 namespace engine {
 namespace {

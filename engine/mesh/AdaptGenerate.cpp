@@ -2,7 +2,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/MeshGeom.h"
 
 namespace zent {

@@ -2,10 +2,10 @@
 #include <iostream>
 #include <vector>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/TurnAroundVertex.h"
-#include "runtime/interrupt.h"
+#include "core/interrupt.h"
 
 namespace zent {
 

@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/QuadTree.h"
 

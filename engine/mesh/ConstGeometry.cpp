@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/MeshGeom.h"
 
 namespace zent {

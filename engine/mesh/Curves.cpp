@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/MeshGeom.h"
 
 namespace zent {

@@ -3,12 +3,12 @@
 #include <ctime>
 #include <iostream>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/InsertionOrder.h"
 #include "mesh/MeshCheck.h"
 #include "mesh/QuadTree.h"
-#include "runtime/interrupt.h"
+#include "core/interrupt.h"
 
 namespace zent {
 

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshCheck.h"
 #include "mesh/TurnAroundVertex.h"

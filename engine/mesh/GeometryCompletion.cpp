@@ -4,7 +4,7 @@
 #include <iostream>
 #include <vector>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/MeshCheck.h"
 #include "mesh/MeshGeom.h"
 

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <vector>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/MeshCheck.h"
 #include "mesh/MeshGeom.h"
 #include "mesh/SetOfEdges.h"

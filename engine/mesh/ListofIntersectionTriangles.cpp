@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshCheck.h"
 

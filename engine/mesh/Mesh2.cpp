@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/MeshCheck.h"
 #include "mesh/MeshGeom.h"
 #include "mesh/QuadTree.h"

@@ -8,7 +8,7 @@
 #include "mesh/ListofIntersectionTriangles.h"
 #include "mesh/Metric.h"
 #include "mesh/R2.h"
-#include "runtime/verbosity.h"
+#include "core/verbosity.h"
 
 namespace zent {
 

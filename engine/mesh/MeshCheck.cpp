@@ -1,6 +1,6 @@
 #include "mesh/MeshCheck.h"
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 namespace zent {
 

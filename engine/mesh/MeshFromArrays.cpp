@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/MeshGeom.h"
 
 namespace zent {

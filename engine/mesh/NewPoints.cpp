@@ -3,13 +3,13 @@
 #include <utility>
 #include <vector>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/InsertionOrder.h"
 #include "mesh/MeshCheck.h"
 #include "mesh/QuadTree.h"
 #include "mesh/TurnAroundVertex.h"
-#include "runtime/interrupt.h"
+#include "core/interrupt.h"
 
 namespace zent {
 

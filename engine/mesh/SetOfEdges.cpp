@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 namespace zent {
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshCheck.h"
 #include "mesh/SetOfEdges.h"

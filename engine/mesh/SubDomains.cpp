@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshCheck.h"
 #include "mesh/MeshGeom.h"

@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"
 #include "mesh/SetOfEdges.h"
-#include "mesh/ZentVelmora.h"
+#include "mesh/TruncateMesh.h"
 
 namespace zent {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"
 #include "mesh/QuadTree.h"

@@ -6,9 +6,9 @@
 #include <limits>
 #include <ostream>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "meshio/MeshInput.h"
-#include "runtime/verbosity.h"
+#include "core/verbosity.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "lang/clerror.h"
-#include "runtime/verbosity.h"
+#include "core/clerror.h"
+#include "core/verbosity.h"
 
 namespace {
 

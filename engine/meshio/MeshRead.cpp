@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/MeshGeom.h"
 #include "meshio/MeshInput.h"
 #include "meshio/MeshReadSupport.h"

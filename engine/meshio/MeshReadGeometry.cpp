@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/MeshGeom.h"
 #include "meshio/MeshInput.h"
 #include "meshio/MeshRead.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/MeshGeom.h"
 #include "meshio/MeshInput.h"
 #include "meshio/MeshRead.h"

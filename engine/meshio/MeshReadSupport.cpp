@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "meshio/MeshInput.h"
 

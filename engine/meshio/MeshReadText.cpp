@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "meshio/MeshInput.h"
 #include "meshio/MeshRead.h"

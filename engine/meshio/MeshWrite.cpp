@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/MeshGeom.h"
 #include "meshio/MeshWriteElements.h"
 #include "meshio/WriteQuoted.h"

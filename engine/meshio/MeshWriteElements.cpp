@@ -1,6 +1,6 @@
 #include "meshio/MeshWriteElements.h"
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 
 namespace zent {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/SetOfEdges.h"
 #include "meshio/FortranUnFormattedFile.h"

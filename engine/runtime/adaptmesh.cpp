@@ -9,17 +9,17 @@
 #include <type_traits>
 #include <vector>
 
-#include "fem/CTab.h"
+#include "runtime/CTab.h"
 #include "fem/Grid.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/AdaptMesh.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"
 #include "runtime/expr.h"
 #include "runtime/meshbuild.h"
-#include "runtime/toint.h"
-#include "runtime/verbosity.h"
+#include "core/toint.h"
+#include "core/verbosity.h"
 
 namespace {
 

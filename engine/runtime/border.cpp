@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "runtime/derivation.h"
 #include "runtime/frontiere.h"
-#include "runtime/toint.h"
+#include "core/toint.h"
 
 double EB::eval() const {
   const BorderDef& b = *def;

@@ -3,12 +3,12 @@
 #include <array>
 #include <cmath>
 
-#include "fem/CTab.h"
-#include "fem/ContextScope.h"
+#include "runtime/CTab.h"
+#include "runtime/ContextScope.h"
 #include "fem/Grid.h"
-#include "fem/SolveStatement.h"
+#include "runtime/SolveStatement.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/iden.h"
 #include "mesh/Locate.h"
 #include "runtime/derivation.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/compile_expr.h"
 #include "runtime/function.h"
 #include "runtime/instr.h"

@@ -2,7 +2,7 @@
 // simplified: the derivative of a node is built from the fixed pattern of its kind.
 #include <vector>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/iden.h"
 #include "runtime/derivation.h"
 #include "runtime/expr.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 std::ifstream openInputFile(const std::string& name) {
   std::ifstream in(name);

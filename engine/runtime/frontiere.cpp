@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 namespace {
 

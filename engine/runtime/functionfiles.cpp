@@ -9,11 +9,11 @@
 #include <string>
 
 #include "core/AtomicFile.h"
-#include "fem/CTab.h"
-#include "fem/ContextScope.h"
+#include "runtime/CTab.h"
+#include "runtime/ContextScope.h"
 #include "fem/Grid.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "runtime/expr.h"
 #include "runtime/filestreams.h"
 #include "runtime/meshfiles.h"

@@ -2,17 +2,17 @@
 
 #include <cstdio>
 
-#include "fem/CTab.h"
-#include "fem/ContextScope.h"
+#include "runtime/CTab.h"
+#include "runtime/ContextScope.h"
 #include "fem/Grid.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/iden.h"
 #include "mesh/Locate.h"
 #include "runtime/derivation.h"
 #include "runtime/expr.h"
 #include "runtime/meshexpr.h"
-#include "runtime/verbosity.h"
+#include "core/verbosity.h"
 
 namespace {
 

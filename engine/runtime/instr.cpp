@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/iden.h"
 #include "runtime/expr.h"
-#include "runtime/interrupt.h"
-#include "runtime/toint.h"
+#include "core/interrupt.h"
+#include "core/toint.h"
 
 IVide* emptyInstruction() {
   static IVide empty;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "fem/ContextScope.h"
+#include "runtime/ContextScope.h"
 #include "fem/Grid.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "runtime/derivation.h"
 #include "runtime/reflist.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/AtomicFile.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "runtime/textpart.h"
 
 void Iprint::execute() const {

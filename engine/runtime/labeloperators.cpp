@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "fem/CTab.h"
+#include "runtime/CTab.h"
 #include "fem/Grid.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/iden.h"
 #include "lang/token.h"
 #include "mesh/Locate.h"

@@ -4,14 +4,14 @@
 #include <cstdio>
 
 #include "fem/Grid.h"
-#include "graphics/GridPicture.h"
+#include "runtime/GridPicture.h"
 #include "graphics/PostScript.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/ConstGeometry.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"
-#include "mesh/ZentVelmora.h"
+#include "fem/GridFromMesh.h"
 #include "runtime/expr.h"
 #include "runtime/frontiere.h"
 #include "runtime/meshbuild.h"

@@ -7,19 +7,19 @@
 
 #include "core/AtomicFile.h"
 #include "fem/Grid.h"
-#include "graphics/plotpause.h"
+#include "runtime/plotpause.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"
-#include "mesh/ZentVelmora.h"
+#include "fem/GridFromMesh.h"
 #include "meshio/MeshRead.h"
 #include "meshio/MeshWrite.h"
 #include "runtime/expr.h"
 #include "runtime/filestreams.h"
 #include "runtime/meshbuild.h"
 #include "runtime/textpart.h"
-#include "runtime/verbosity.h"
+#include "core/verbosity.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "fem/Grid.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"
 #include "runtime/expr.h"

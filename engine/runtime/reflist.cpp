@@ -1,12 +1,12 @@
 #include "runtime/reflist.h"
 
 #include "fem/Grid.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/iden.h"
 #include "runtime/border.h"
 #include "runtime/expr.h"
 #include "runtime/meshexpr.h"
-#include "runtime/toint.h"
+#include "core/toint.h"
 
 RefItem::RefItem(Iden* border, const Expr* label, const RefItem* next)
     : iden(border), label(label), next(next) {

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "fem/Grid.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/iden.h"
 #include "runtime/evalcontext.h"
 

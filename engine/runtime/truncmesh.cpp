@@ -4,13 +4,13 @@
 
 #include "fem/Grid.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
-#include "mesh/ZentVelmora.h"
+#include "mesh/TruncateMesh.h"
 #include "runtime/expr.h"
 #include "runtime/meshbuild.h"
 #include "runtime/meshexpr.h"
-#include "runtime/toint.h"
+#include "core/toint.h"
 
 namespace {
 

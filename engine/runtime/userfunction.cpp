@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/iden.h"
 #include "runtime/instr.h"
 

@@ -10,7 +10,7 @@
 #include "ReferenceP1.h"
 #include "StructuredMeshes.h"
 #include "TempFolder.h"
-#include "fem/CTab.h"
+#include "runtime/CTab.h"
 #include "fem/Grid.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "../lang/session.h"
 #include "TempFolder.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 namespace {
 

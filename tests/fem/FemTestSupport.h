@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "fem/vect.h"
-#include "lang/clerror.h"
+#include "core/vect.h"
+#include "core/clerror.h"
 
 // Runs f and expects the index check with the given expression text to stop it.
 template <class F>

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "GridFixtures.h"
-#include "fem/CTab.h"
+#include "runtime/CTab.h"
 #include "fem/FunctionSpace.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/iden.h"
 #include "runtime/evalcontext.h"
 

@@ -13,7 +13,7 @@
 #include "fem/SparseMatrix.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"
-#include "mesh/ZentVelmora.h"
+#include "fem/GridFromMesh.h"
 
 // Grid from positions, labels and corner triples, edges not yet made (prepare(0) makes them).
 inline std::unique_ptr<Grid> MakeGrid(const std::vector<std::pair<float, float>>& xy, const std::vector<int>& where,

@@ -7,7 +7,7 @@
 #include "GridFixtures.h"
 #include "TempFolder.h"
 #include "fem/Profile.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "FemTestSupport.h"
 #include "fem/blocks.h"
-#include "fem/vect.h"
+#include "core/vect.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "meshio/MeshRead.h"
 

@@ -11,7 +11,7 @@
 
 #include "TempFolder.h"
 #include "graphics/ConsoleHelpers.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "../link/HostSession.h"
 #include "TempFolder.h"
 #include "fem/Grid.h"
-#include "graphics/plotcapture.h"
-#include "graphics/plotpause.h"
+#include "runtime/plotcapture.h"
+#include "runtime/plotpause.h"
 #include "lang/iden.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "lang/analyser.h"
 #include "lang/charsource.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/errorlocation.h"
 
 namespace {

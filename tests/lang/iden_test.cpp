@@ -6,7 +6,7 @@
 #include "lang/iden.h"
 #include "lang/token.h"
 #include "runtime/function.h"
-#include "runtime/verbosity.h"
+#include "core/verbosity.h"
 #include "session.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "lang/analyser.h"
 #include "lang/charsource.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/compile_stmt.h"
 #include "runtime/instr.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "HostSession.h"
-#include "fem/CapturedMatrix.h"
+#include "runtime/CapturedMatrix.h"
 #include "fem/Grid.h"
 #include "link/matrix.h"
 

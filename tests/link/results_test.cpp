@@ -7,7 +7,7 @@
 
 #include "HostSession.h"
 #include "fem/Grid.h"
-#include "graphics/plotcapture.h"
+#include "runtime/plotcapture.h"
 #include "link/results.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 template <class F>
 int FatalCode(F&& f, std::string* message) {

@@ -8,7 +8,7 @@
 
 #include "BorderFixture.h"
 #include "MeshChecker.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/MeshGeom.h"
 #include "mesh/QuadTree.h"
 

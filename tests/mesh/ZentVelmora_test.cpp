@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "../fem/GridFixtures.h"
-#include "mesh/ZentVelmora.h"
-#include "runtime/verbosity.h"
+#include "fem/GridFromMesh.h"
+#include "core/verbosity.h"
 
 using namespace zent;
 

@@ -11,7 +11,7 @@
 
 #include "ErrorCapture.h"
 #include "TempFolder.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "meshio/MeshInput.h"
 
 namespace {

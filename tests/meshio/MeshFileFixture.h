@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../mesh/BorderFixture.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/MeshGeom.h"
 #include "meshio/MeshRead.h"
 

@@ -7,8 +7,8 @@
 
 #include "ErrorCapture.h"
 #include "TempFolder.h"
-#include "lang/clerror.h"
-#include "runtime/verbosity.h"
+#include "core/clerror.h"
+#include "core/verbosity.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "../fem/GridFixtures.h"
 #include "../lang/session.h"
-#include "fem/CTab.h"
+#include "runtime/CTab.h"
 #include "lang/compile_expr.h"
 #include "lang/lexer.h"
 #include "runtime/expr.h"

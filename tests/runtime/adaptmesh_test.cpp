@@ -6,10 +6,10 @@
 #include <string>
 
 #include "../lang/session.h"
-#include "fem/CTab.h"
+#include "runtime/CTab.h"
 #include "fem/Grid.h"
 #include "mesh/Mesh2.h"
-#include "runtime/verbosity.h"
+#include "core/verbosity.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../lang/session.h"
-#include "fem/CTab.h"
+#include "runtime/CTab.h"
 #include "fem/Grid.h"
 #include "lang/iden.h"
 

@@ -10,10 +10,10 @@
 
 #include "../lang/session.h"
 #include "../support/TempFolder.h"
-#include "fem/CTab.h"
+#include "runtime/CTab.h"
 #include "fem/Grid.h"
 #include "runtime/meshexpr.h"
-#include "runtime/verbosity.h"
+#include "core/verbosity.h"
 
 namespace {
 

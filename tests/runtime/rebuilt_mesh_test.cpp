@@ -1,7 +1,7 @@
 #include <string>
 
 #include "../lang/session.h"
-#include "fem/CTab.h"
+#include "runtime/CTab.h"
 #include "fem/Grid.h"
 
 namespace {

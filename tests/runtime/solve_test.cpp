@@ -4,9 +4,9 @@
 #include <string>
 
 #include "MeshSession.h"
-#include "fem/CapturedMatrix.h"
+#include "runtime/CapturedMatrix.h"
 #include "fem/Grid.h"
-#include "fem/KeptMatrix.h"
+#include "runtime/KeptMatrix.h"
 #include "link/engine_state.h"
 
 namespace {

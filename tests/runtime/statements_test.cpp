@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../lang/session.h"
-#include "runtime/verbosity.h"
+#include "core/verbosity.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 // Runs f, which must end with an ErrorExec, and returns its message and what went to standard error.
 template <class F>

@@ -1,4 +1,4 @@
-#include "fem/CapturedMatrix.h"
+#include "runtime/CapturedMatrix.h"
 
 #include <algorithm>
 #include <memory>
@@ -7,7 +7,7 @@
 #include "fem/Crout.h"
 #include "fem/Grid.h"
 #include "fem/LinearSystem.h"
-#include "link/engine_state.h"
+#include "runtime/hoststate.h"
 
 namespace engine {
 std::unique_ptr<CapturedMatrix> capturedMatrix;

@@ -1,4 +1,4 @@
-#include "lang/gestchar.h"
+#include "core/gestchar.h"
 
 #include <cstring>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 
-#include "lang/gestchar.h"
+#include "core/gestchar.h"
 
 // The one exception family of the engine. Only the host entry points catch it.
 class Error {

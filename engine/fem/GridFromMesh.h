@@ -1,5 +1,4 @@
 #pragma once
-#include <memory>
 
 class Grid;
 
@@ -12,10 +11,5 @@ class Triangles;
 // labels, then the other sides. The grid then refers to Th and its geometry, but no reference count
 // is changed: the caller makes the grid the holder of Th and takes one count on Th->Gh.
 void ConvertToGrid(Grid& grid, Triangles& Th);
-
-// The triangles of Tho inside the domain whose keep entry is nonzero (keep and label have Tho.nbt
-// entries), as a new mesh named "trunc" on a geometry of its own; a side between a kept and a
-// removed triangle becomes a boundary edge labelled by the kept triangle's label entry.
-std::unique_ptr<Triangles> TruncateMesh(const Triangles& Tho, const int* keep, const int* label);
 
 }  // namespace zent

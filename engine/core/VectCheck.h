@@ -1,5 +1,5 @@
 #pragma once
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 // Index and size checks of the arrays, blocks and profile matrices: a failed check is reported with
 // its expression text under the source name "vect". (__builtin_LINE rather than std::source_location,

@@ -1,21 +1,21 @@
-#include "fem/VarSolve.h"
+#include "runtime/VarSolve.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "fem/Assembly.h"
-#include "fem/CTab.h"
-#include "fem/CapturedMatrix.h"
-#include "fem/ContextScope.h"
+#include "runtime/CTab.h"
+#include "runtime/CapturedMatrix.h"
+#include "runtime/ContextScope.h"
 #include "fem/Grid.h"
-#include "fem/KeptMatrix.h"
-#include "fem/SolveStatement.h"
+#include "runtime/KeptMatrix.h"
+#include "runtime/SolveStatement.h"
 #include "fem/SolveTrace.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/iden.h"
 #include "runtime/expr.h"
-#include "runtime/toint.h"
+#include "core/toint.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
-#include "runtime/interrupt.h"
+#include "core/interrupt.h"
 
 #include <atomic>
 
-#include "lang/clerror.h"
-#include "link/engine_state.h"
+#include "core/clerror.h"
 
 namespace engine {
 namespace {
@@ -11,6 +10,8 @@ namespace {
 std::atomic<bool> requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler needs a lock-free flag");
 }  // namespace
+
+int (*interruptPoll)() = nullptr;
 
 void checkInterrupt() {
   // A plain load first: the check runs in inner loops, and a request is rare.

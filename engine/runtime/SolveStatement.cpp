@@ -1,20 +1,20 @@
-#include "fem/SolveStatement.h"
+#include "runtime/SolveStatement.h"
 
 #include <memory>
 
 #include "fem/Assembly.h"
-#include "fem/CTab.h"
-#include "fem/CapturedMatrix.h"
+#include "runtime/CTab.h"
+#include "runtime/CapturedMatrix.h"
 #include "fem/Grid.h"
-#include "fem/KeptMatrix.h"
-#include "fem/SolveList.h"
+#include "runtime/KeptMatrix.h"
+#include "runtime/SolveList.h"
 #include "fem/SolveTrace.h"
 #include "fem/SolveWork.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/iden.h"
 #include "runtime/expr.h"
-#include "runtime/toint.h"
+#include "core/toint.h"
 
 Grid& statementGrid(Iden* mesh) {
   Grid* g = mesh ? static_cast<Grid*>(mesh->object) : nullptr;

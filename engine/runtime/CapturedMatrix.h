@@ -15,7 +15,7 @@ struct CapturedMatrix {
   int blockSize = 1;
 };
 
-// When the host asked for it (engine::captureMatrix), replaces engine::capturedMatrix by the Crout
+// When the host asked for it (engine::captureMatrix, runtime/hoststate.h), replaces engine::capturedMatrix by the Crout
 // factors of s's matrix on the profile of g, with its Dirichlet conditions as penalties: one
 // equation's diagonal entry becomes 1e10, a system's constrained diagonal entries get 1e10 added.
 void captureIfAsked(const LinearSystem& s, const Grid& g);

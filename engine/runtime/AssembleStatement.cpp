@@ -1,11 +1,11 @@
-#include "fem/AssembleStatement.h"
+#include "runtime/AssembleStatement.h"
 
 #include <algorithm>
 
-#include "fem/CTab.h"
-#include "fem/ContextScope.h"
+#include "runtime/CTab.h"
+#include "runtime/ContextScope.h"
 #include "fem/Grid.h"
-#include "fem/SolveStatement.h"
+#include "runtime/SolveStatement.h"
 #include "runtime/expr.h"
 
 void Iassemble::execute() const {

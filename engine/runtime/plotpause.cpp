@@ -1,4 +1,4 @@
-#include "graphics/plotpause.h"
+#include "runtime/plotpause.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include "graphics/ConsoleHelpers.h"
 #include "graphics/ScreenGraphics.h"
 #include "lang/iden.h"
-#include "runtime/toint.h"
+#include "core/toint.h"
 
 PlotFrame frameOf(const Grid& g) {
   PlotFrame f;

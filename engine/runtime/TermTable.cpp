@@ -1,6 +1,6 @@
-#include "fem/TermTable.h"
+#include "runtime/TermTable.h"
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "runtime/expr.h"
 
 double TermTable::value(int unknown, int op) const {

@@ -1,10 +1,10 @@
-#include "mesh/ZentVelmora.h"
+#include "fem/GridFromMesh.h"
 
 #include <cstdio>
 #include <memory>
 
 #include "fem/Grid.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"
 #include "mesh/SetOfEdges.h"

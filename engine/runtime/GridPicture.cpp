@@ -1,4 +1,4 @@
-#include "graphics/GridPicture.h"
+#include "runtime/GridPicture.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "graphics/plot.h"
+#include "runtime/plot.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,19 +9,19 @@
 #include <utility>
 
 #include "fem/Grid.h"
-#include "graphics/GridPicture.h"
+#include "runtime/GridPicture.h"
 #include "graphics/Picture.h"
 #include "graphics/PostScript.h"
 #include "graphics/ScreenGraphics.h"
-#include "graphics/plotcapture.h"
-#include "graphics/plotpause.h"
+#include "runtime/plotcapture.h"
+#include "runtime/plotpause.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
-#include "link/engine_state.h"
+#include "core/clerror.h"
+#include "runtime/hoststate.h"
 #include "runtime/expr.h"
 #include "runtime/meshbuild.h"
 #include "runtime/textpart.h"
-#include "runtime/verbosity.h"
+#include "core/verbosity.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "fem/CTab.h"
+#include "runtime/CTab.h"
 
 #include "fem/Grid.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/iden.h"
 #include "mesh/Locate.h"
 #include "runtime/evalcontext.h"

@@ -1,6 +1,6 @@
-#include "fem/KeptMatrix.h"
+#include "runtime/KeptMatrix.h"
 
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "lang/iden.h"
 
 KeptMatrix& keptMatrixOf(Iden* name) {

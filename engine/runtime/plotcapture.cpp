@@ -1,4 +1,4 @@
-#include "graphics/plotcapture.h"
+#include "runtime/plotcapture.h"
 
 #include "fem/Grid.h"
 

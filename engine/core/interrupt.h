@@ -9,6 +9,10 @@ namespace engine {
 // reports one.
 void checkInterrupt();
 
+// The host's own interrupt request (its Ctrl-C), asked with every interrupt check; nonzero stops the
+// running program. Null when the host has none.
+extern int (*interruptPoll)();
+
 // Records a request for the next check; safe in a signal handler.
 void requestInterrupt();
 // Forgets a request no check has taken.

@@ -1,4 +1,4 @@
-#include "runtime/verbosity.h"
+#include "core/verbosity.h"
 
 namespace zent {
 int verbosity = 0;

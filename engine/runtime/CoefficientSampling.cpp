@@ -1,16 +1,16 @@
-#include "fem/CoefficientSampling.h"
+#include "runtime/CoefficientSampling.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "fem/ContextScope.h"
+#include "runtime/ContextScope.h"
 #include "fem/Grid.h"
-#include "fem/SolveList.h"
+#include "runtime/SolveList.h"
 #include "fem/SolveWork.h"
-#include "fem/TermTable.h"
+#include "runtime/TermTable.h"
 #include "lang/analyser.h"
-#include "lang/clerror.h"
+#include "core/clerror.h"
 #include "runtime/reflist.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "lang/clerror.h"
+#include "core/clerror.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "fem/VectCheck.h"
+#include "core/VectCheck.h"
 
 // Counted array with tested element access. Owns its elements; class-type elements are constructed
 // on allocation and destroyed on free.
