@@ -36,23 +36,48 @@ uint64_t HilbertIndex(uint32_t x, uint32_t y) {
   return d;
 }
 
-}  // namespace
-
-void InsertionOrder(Vertex** order, int32_t n, RandomSource& random) {
+// Reorders items[0..n) by insertion key; vertexOf gives an item's vertex.
+template <class T, class VertexOf>
+void Reorder(T* items, int32_t n, RandomSource& random, VertexOf vertexOf) {
   if (n <= 0) return;
   // Round of a vertex: the last with probability 1/2, the one before with 1/4, ..., the first
   // holding about kFirstRound vertices. Key: round, then position along the curve.
   int rounds = 0;
   while ((int64_t(kFirstRound) << rounds) < n) ++rounds;
-  std::vector<std::pair<uint64_t, Vertex*>> keyed(static_cast<size_t>(n));
+  std::vector<std::pair<uint64_t, int32_t>> keyed(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     const int back = std::min(std::countl_zero(random.Next() | 1), rounds);
-    keyed[size_t(i)] = {uint64_t(rounds - back) << (2 * kHilbertBits) |
-                            HilbertIndex(uint32_t(order[i]->i.x), uint32_t(order[i]->i.y)),
-                        order[i]};
+    const Vertex& v = vertexOf(items[i]);
+    keyed[size_t(i)] = {uint64_t(rounds - back) << (2 * kHilbertBits) | HilbertIndex(uint32_t(v.i.x), uint32_t(v.i.y)), i};
   }
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (int32_t i = 0; i < n; ++i) order[i] = keyed[size_t(i)].second;
+  // Slot k takes item keyed[k].second, cycle by cycle, in place; a filled slot points to itself.
+  std::vector<int32_t> from(static_cast<size_t>(n));
+  for (int32_t k = 0; k < n; ++k) from[size_t(k)] = keyed[size_t(k)].second;
+  keyed = {};
+  for (int32_t i = 0; i < n; ++i) {
+    if (from[size_t(i)] == i) continue;
+    T first = items[i];
+    int32_t k = i;
+    while (from[size_t(k)] != i) {
+      const int32_t j = from[size_t(k)];
+      items[k] = items[j];
+      from[size_t(k)] = k;
+      k = j;
+    }
+    items[k] = first;
+    from[size_t(k)] = k;
+  }
+}
+
+}  // namespace
+
+void InsertionOrder(Vertex** order, int32_t n, RandomSource& random) {
+  Reorder(order, n, random, [](const Vertex* v) -> const Vertex& { return *v; });
+}
+
+void SortForInsertion(Vertex* v, int32_t n, RandomSource& random) {
+  Reorder(v, n, random, [](const Vertex& w) -> const Vertex& { return w; });
 }
 
 }  // namespace zent
