@@ -51,23 +51,10 @@ void Reorder(T* items, int32_t n, RandomSource& random, VertexOf vertexOf) {
     keyed[size_t(i)] = {uint64_t(rounds - back) << (2 * kHilbertBits) | HilbertIndex(uint32_t(v.i.x), uint32_t(v.i.y)), i};
   }
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  // Slot k takes item keyed[k].second, cycle by cycle, in place; a filled slot points to itself.
   std::vector<int32_t> from(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; ++k) from[size_t(k)] = keyed[size_t(k)].second;
   keyed = {};
-  for (int32_t i = 0; i < n; ++i) {
-    if (from[size_t(i)] == i) continue;
-    T first = items[i];
-    int32_t k = i;
-    while (from[size_t(k)] != i) {
-      const int32_t j = from[size_t(k)];
-      items[k] = items[j];
-      from[size_t(k)] = k;
-      k = j;
-    }
-    items[k] = first;
-    from[size_t(k)] = k;
-  }
+  Gather(items, std::move(from));
 }
 
 }  // namespace

@@ -55,6 +55,12 @@ void QuadTree::MoveVertices(const Vertex* from, int64_t n, Vertex* to) {
       for (int k = 0; k < b->n; ++k) b->v[k] = Rebase(b->v[k], from, n, to);
 }
 
+void QuadTree::RenumberVertices(const int32_t* home) {
+  for (QuadBoxStorage* c = sb; c; c = c->next)
+    for (QuadBox* b = c->boxes; b != c->bc; ++b)
+      for (int k = 0; k < b->n; ++k) b->v[k] = mesh->vertices + home[mesh->Number(b->v[k])];
+}
+
 QuadTree::QuadBox* QuadTree::NewQuadBox() {
   if (!sb || sb->bc == sb->end) {
     // Chunks grow with the tree, whose mesh may grow past the capacity it started with.
