@@ -21,17 +21,17 @@ uint64_t HilbertIndex(uint32_t x, uint32_t y) {
   const uint32_t mask = (1u << kHilbertBits) - 1;
   x = (x >> (kPositionBits - kHilbertBits)) & mask;
   y = (y >> (kPositionBits - kHilbertBits)) & mask;
+  // The sub-square's orientation so far, applied to the bits still to come: x and y swapped,
+  // both complemented. Kept without branches, which the bits would mispredict half the time.
   uint64_t d = 0;
-  for (uint32_t s = 1u << (kHilbertBits - 1); s; s >>= 1) {
-    const uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
-    d += uint64_t(s) * s * ((3 * rx) ^ ry);
-    if (ry == 0) {  // rotate the quadrant so that the curve stays continuous
-      if (rx == 1) {
-        x = mask - x;
-        y = mask - y;
-      }
-      std::swap(x, y);
-    }
+  uint32_t swapped = 0, complemented = 0;
+  for (int b = kHilbertBits - 1; b >= 0; --b) {
+    const uint32_t bx = (x >> b) & 1, by = (y >> b) & 1;
+    const uint32_t rx = (swapped ? by : bx) ^ complemented, ry = (swapped ? bx : by) ^ complemented;
+    d = d << 2 | ((3 * rx) ^ ry);
+    const uint32_t turn = ry ^ 1;  // the lower quadrants turn the curve
+    complemented ^= rx & turn;
+    swapped ^= turn;
   }
   return d;
 }
