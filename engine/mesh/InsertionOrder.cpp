@@ -36,10 +36,10 @@ uint64_t HilbertIndex(uint32_t x, uint32_t y) {
   return d;
 }
 
-// Reorders items[0..n) by insertion key; vertexOf gives an item's vertex.
-template <class T, class VertexOf>
-void Reorder(T* items, int32_t n, RandomSource& random, VertexOf vertexOf) {
-  if (n <= 0) return;
+}  // namespace
+
+std::vector<int32_t> InsertionOrder(Vertex* v, int32_t n, RandomSource& random) {
+  if (n <= 0) return {};
   // Round of a vertex: the last with probability 1/2, the one before with 1/4, ..., the first
   // holding about kFirstRound vertices. Key: round, then position along the curve.
   int rounds = 0;
@@ -47,24 +47,14 @@ void Reorder(T* items, int32_t n, RandomSource& random, VertexOf vertexOf) {
   std::vector<std::pair<uint64_t, int32_t>> keyed(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     const int back = std::min(std::countl_zero(random.Next() | 1), rounds);
-    const Vertex& v = vertexOf(items[i]);
-    keyed[size_t(i)] = {uint64_t(rounds - back) << (2 * kHilbertBits) | HilbertIndex(uint32_t(v.i.x), uint32_t(v.i.y)), i};
+    keyed[size_t(i)] = {uint64_t(rounds - back) << (2 * kHilbertBits) | HilbertIndex(uint32_t(v[i].i.x), uint32_t(v[i].i.y)), i};
   }
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<int32_t> from(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; ++k) from[size_t(k)] = keyed[size_t(k)].second;
   keyed = {};
-  Gather(items, std::move(from));
-}
-
-}  // namespace
-
-void InsertionOrder(Vertex** order, int32_t n, RandomSource& random) {
-  Reorder(order, n, random, [](const Vertex* v) -> const Vertex& { return *v; });
-}
-
-void SortForInsertion(Vertex* v, int32_t n, RandomSource& random) {
-  Reorder(v, n, random, [](const Vertex& w) -> const Vertex& { return w; });
+  Gather(v, from);
+  return from;
 }
 
 }  // namespace zent

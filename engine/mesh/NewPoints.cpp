@@ -65,7 +65,7 @@ void Triangles::NewPoints(Triangles& Bh) {
       c.i = toI2(c.r);
       c.r = toR2(c.i);
     }
-    SortForInsertion(candidates.data(), nbvnew, random);
+    InsertionOrder(candidates.data(), nbvnew, random);
     int32_t accepted = 0, tooClose = 0;
     int64_t swaps = 0;
     Triangle* near = nullptr;  // where the last accepted vertex went
