@@ -45,12 +45,14 @@ void Triangles::NewPoints(Triangles& Bh) {
     for (const int32_t it : chain) {
       engine::checkInterrupt();
       processed[it] = wave;
-      const Triangle& t = triangles[it];
+      Triangle& t = triangles[it];
       if (!t.link || t.det < 0) continue;
       for (int j = 0; j < 3; ++j) {
         const Triangle* u = t.adj[j];
         if (t.Locked(j) || !u || u->det < 0 || processed[Number(u)] == wave) continue;
-        pointList.SplitEdge(Bh, t.v[VerticesOfTriangularEdge[j][0]]->r, t.v[VerticesOfTriangularEdge[j][1]]->r);
+        // On its own mesh the side starts in t: no walk to find its first end.
+        pointList.SplitEdge(Bh, t.v[VerticesOfTriangularEdge[j][0]]->r, t.v[VerticesOfTriangularEdge[j][1]]->r,
+                            &Bh == this ? &t : nullptr);
         pointList.Length();
         int32_t made = int32_t(candidates.size());
         candidates.resize(candidates.size() + size_t(pointList.PointCount()));
