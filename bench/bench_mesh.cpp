@@ -48,9 +48,15 @@ struct Rings {
   }
 };
 
-// Share of the domain's sides whose metric length lies in [1/sqrt2, sqrt2].
-double UnitShare(const Triangles& th) {
+// Metric lengths of the domain's sides: the share in [1/sqrt2, sqrt2] and the mean. A mean length
+// l gives about 1/l^2 of the vertices a unit mesh has.
+struct SideLengths {
+  double unitShare = 0, mean = 0;
+};
+
+SideLengths MeasureSides(const Triangles& th) {
   int64_t all = 0, unit = 0;
+  double sum = 0;
   for (int32_t i = 0; i < th.nbt; ++i) {
     const Triangle& t = th.triangles[i];
     if (!t.link) continue;
@@ -62,9 +68,10 @@ double UnitShare(const Triangles& th) {
       const double l = LengthInterpole(a.m, b.m, b.r - a.r);
       ++all;
       unit += l >= M_SQRT1_2 && l <= M_SQRT2;
+      sum += l;
     }
   }
-  return all ? double(unit) / double(all) : 0;
+  return all ? SideLengths{double(unit) / double(all), sum / double(all)} : SideLengths{};
 }
 
 // Meshes the area between rings as buildmesh does, at the size h whose unit mesh has about n
@@ -79,7 +86,7 @@ void MeshRings(benchmark::State& state, double inner) {
   if (inner > 0) rings.emplace_back(-inner, int(std::lround(2 * M_PI * inner / h)));
   const Rings border(rings);
   int64_t vertices = 0, bytes = 0;
-  double share = 0;
+  SideLengths sides;
   for (auto _ : state) {
     std::unique_ptr<Geometry> G(ConstGeometry(border.data()));
     const int64_t base = peak_memory::Current();
@@ -88,7 +95,7 @@ void MeshRings(benchmark::State& state, double inner) {
     state.PauseTiming();
     bytes = peak_memory::Peak() - base;
     vertices = th->nbv;
-    share = UnitShare(*th);
+    sides = MeasureSides(*th);
     th.reset();
     state.ResumeTiming();
   }
@@ -97,7 +104,8 @@ void MeshRings(benchmark::State& state, double inner) {
   state.counters["vertices_per_second"] =
       benchmark::Counter(double(vertices) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["peak_bytes_per_vertex"] = double(bytes) / double(vertices);
-  state.counters["unit_length_share"] = share;
+  state.counters["unit_length_share"] = sides.unitShare;
+  state.counters["mean_side_length"] = sides.mean;
 }
 
 void BM_Mesh_Disc(benchmark::State& state) { MeshRings(state, 0); }

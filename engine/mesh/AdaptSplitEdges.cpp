@@ -1,4 +1,6 @@
 #include <iostream>
+#include <utility>
+#include <vector>
 
 #include "core/clerror.h"
 #include "mesh/Mesh2.h"
@@ -12,29 +14,30 @@ int32_t Triangles::SplitInternalEdgeWithBorderVertices() {
   SetVertexFieldOn();
   auto onGeometry = [](const Vertex* v) { return v->tIndex == 8 && v->on; };
   const int32_t nbvold = nbv;
-  auto eachSide = [&](auto&& visit) {
-    for (int32_t i = 0; i < nbt; ++i) {
-      const Triangle& t = triangles[i];
-      if (!t.link) continue;
-      for (int j = 0; j < 3; ++j) {
-        const Triangle* u = t.adj[j];
-        if ((t.side[j] & (LockedSide | HiddenSide)) || !u || !u->link || Number(u) <= i) continue;
-        const Vertex* a = t.v[VerticesOfTriangularEdge[j][0]];
-        const Vertex* b = t.v[VerticesOfTriangularEdge[j][1]];
-        if (onGeometry(a) && onGeometry(b)) visit(*a, *b, i, j);
-      }
+  // The sides found, as (triangle, side): few, and the mesh is read once.
+  std::vector<std::pair<int32_t, int>> sides;
+  for (int32_t i = 0; i < nbt; ++i) {
+    const Triangle& t = triangles[i];
+    if (!t.link) continue;
+    for (int j = 0; j < 3; ++j) {
+      const Triangle* u = t.adj[j];
+      if ((t.side[j] & (LockedSide | HiddenSide)) || !u || !u->link || Number(u) <= i) continue;
+      if (onGeometry(t.v[VerticesOfTriangularEdge[j][0]]) && onGeometry(t.v[VerticesOfTriangularEdge[j][1]]))
+        sides.emplace_back(i, j);
     }
-  };
-  int32_t count = 0;
-  eachSide([&](const Vertex&, const Vertex&, int32_t, int) { ++count; });
+  }
+  const int32_t count = int32_t(sides.size());
   ReserveVertices(int64_t(nbv) + count);
-  eachSide([&](const Vertex& a, const Vertex& b, int32_t i, int j) {
+  for (const auto& [i, j] : sides) {
     if (verbosity > 7) std::cout << " Internal edge with two vertices on boundary" << i << " " << j << " by " << std::endl;
+    const Triangle& t = triangles[i];
+    const Vertex& a = *t.v[VerticesOfTriangularEdge[j][0]];
+    const Vertex& b = *t.v[VerticesOfTriangularEdge[j][1]];
     Vertex& v = vertices[nbv++];
     v = Vertex();
     v.r = (a.r + b.r) * 0.5;
     v.m = Interpolate(0.5, a.m, 0.5, b.m);
-  });
+  }
   ReMakeTriangleContainingTheVertex();
   MakeQuadTree();
   int32_t swaps = 0;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -343,35 +344,62 @@ void Triangles::InsertVertices() {
     raiseMeshFatal(998);
   }
   SetInCoor();
-  for (int32_t i = 0; i < nbv; ++i) ordre[i] = vertices + i;
-  InsertionOrder(ordre, nbv, random);
-  if (ordre[0]->i == ordre[1]->i) {  // two coincident starting vertices: no line through them
-    std::fprintf(stderr, " bug  2\n Bug double points in \n s0 = %d s1 = %d\n", Number(ordre[0]), Number(ordre[1]));
-    raiseMeshFatal(5);
-  }
-  if (det(ordre[0]->i, ordre[1]->i, ordre[2]->i) == 0) {
-    int32_t k = 3;
-    while (k < nbv && det(ordre[0]->i, ordre[1]->i, ordre[k]->i) == 0) ++k;
-    if (k >= nbv) {
-      std::fprintf(stderr, " All the vertices are aline \n");
-      raiseMeshFatal(998);
-    }
-    std::swap(ordre[2], ordre[k]);
-  }
-  StartWithTwoOutsideTriangles(*ordre[0], *ordre[1]);
-  const std::clock_t c1 = std::clock();
+  // While inserting, the records lie in insertion order, so that the walks and swaps read memory
+  // in sequence; home[k] is the index the k-th inserted one had, and gets back at the end.
+  const bool treeWasThere = quadtree != nullptr;
+  std::vector<int32_t> home = InsertionOrder(vertices, nbv, random);
+  bool started = false;
+  auto goHome = [&] {
+    std::vector<int32_t> from(home.size());
+    for (int32_t k = 0; k < nbv; ++k) from[size_t(home[size_t(k)])] = k;
+    Gather(vertices, std::move(from));
+    if (started)
+      for (int32_t i = 0; i < nbt; ++i)
+        for (Vertex*& v : triangles[i].v)
+          if (v) v = vertices + home[size_t(Number(v))];
+    for (int32_t k = 0; k < nbv; ++k) ordre[k] = vertices + home[size_t(k)];
+    if (quadtree && !treeWasThere) quadtree->RenumberVertices(home.data());
+  };
   int64_t nbswap = 0;
-  for (int32_t i = 2; i < nbv; ++i) {
-    engine::checkInterrupt();
-    Vertex& s = *ordre[i];
-    Icoor2 dete[3];
-    // Consecutive vertices are close: the walk starts at the previous one.
-    Triangle* tc = FindTriangleContaining(s.i, dete, ordre[i - 1]->t);
-    SplitTriangleAt(s, *tc, dete);
-    nbswap += OptimAroundVertex(s, 0);
+  const std::clock_t c1 = std::clock();
+  try {
+    if (vertices[0].i == vertices[1].i) {  // two coincident starting vertices: no line through them
+      std::fprintf(stderr, " bug  2\n Bug double points in \n s0 = %d s1 = %d\n", home[0], home[1]);
+      raiseMeshFatal(5);
+    }
+    if (det(vertices[0].i, vertices[1].i, vertices[2].i) == 0) {
+      int32_t k = 3;
+      while (k < nbv && det(vertices[0].i, vertices[1].i, vertices[k].i) == 0) ++k;
+      if (k >= nbv) {
+        std::fprintf(stderr, " All the vertices are aline \n");
+        raiseMeshFatal(998);
+      }
+      std::swap(vertices[2], vertices[k]);
+      std::swap(home[2], home[size_t(k)]);
+    }
+    started = true;
+    StartWithTwoOutsideTriangles(vertices[0], vertices[1]);
+    for (int32_t i = 2; i < nbv; ++i) {
+      engine::checkInterrupt();
+      Vertex& s = vertices[i];
+      Icoor2 dete[3];
+      // Consecutive vertices are close: the walk starts at the previous one.
+      Triangle* tc = FindTriangleContaining(s.i, dete, vertices[i - 1].t);
+      SplitTriangleAt(s, *tc, dete);
+      nbswap += OptimAroundVertex(s, 0);
+    }
+    if (!treeWasThere) {  // filled in insertion order too
+      quadtree = new QuadTree(this, 0);
+      for (int32_t i = 0; i < nbv; ++i) quadtree->AddVertex(vertices[i]);
+    }
+  } catch (...) {
+    goHome();
+    throw;
   }
-  if (!quadtree) quadtree = new QuadTree(this, 0);
-  for (int32_t i = 0; i < nbv; ++i) quadtree->AddVertex(*ordre[i]);
+  goHome();
+  home = {};
+  if (treeWasThere)
+    for (int32_t i = 0; i < nbv; ++i) quadtree->AddVertex(*ordre[i]);
   const std::clock_t c2 = std::clock();
   if (verbosity > 3)
     std::printf("    NbSwap of insertion %lld NbSwap/Nbv %g NbUnSwap %d Nb UnSwap/Nbv %g\n",

@@ -130,13 +130,13 @@ Triangle* HullEntry(const Triangles& Bh, const I2& a, const I2& b, Triangle* t, 
 
 }  // namespace
 
-void ListofIntersectionTriangles::SplitEdge(const Triangles& Bh, const R2& A, const R2& B) {
+void ListofIntersectionTriangles::SplitEdge(const Triangles& Bh, const R2& A, const R2& B, Triangle* start) {
   Init();
   const I2 a = Bh.toI2(A), b = Bh.toI2(B);
   Icoor2 dete[3];
   // A start that is no triangle of Bh now (another mesh, or an array that moved) is not used.
   const bool nearOk = nearMesh == &Bh && near >= Bh.triangles && near < Bh.triangles + Bh.nbt;
-  Triangle* t = Bh.FindTriangleContaining(a, dete, nearOk ? near : nullptr);
+  Triangle* t = Bh.FindTriangleContaining(a, dete, start ? start : nearOk ? near : nullptr);
   nearMesh = &Bh;
   near = t;
   auto endOutside = [&] {

@@ -40,8 +40,9 @@ struct ListofIntersectionTriangles {
   int32_t NewItem(Triangle* t, const double w[3]);
   int32_t NewItem(const R2& x, const Metric& m);
   void ReShape();
-  // Crossings of AB with the sides of Bh, from A to B.
-  void SplitEdge(const Triangles& Bh, const R2& A, const R2& B);
+  // Crossings of AB with the sides of Bh, from A to B; A is looked for from start, a triangle of Bh
+  // near it, when given.
+  void SplitEdge(const Triangles& Bh, const R2& A, const R2& B, Triangle* start = nullptr);
   // Metric length from the first item to every item; the total.
   double Length();
   // Number of vertices NewPoints makes from the measured list.

@@ -9,8 +9,6 @@
 
 namespace zent {
 
-double Metric::length(const R2& v) const { return std::sqrt((*this)(v)); }
-
 MetricEigen::MetricEigen(const Metric& m) {
   const double n = m.a11 * m.a11 + m.a22 * m.a22 + m.a21 * m.a21;
   if (n < 1e-30) return;  // both eigenvalues 0
@@ -140,6 +138,13 @@ double LengthInterpole(const Metric& ma, const Metric& mb, const R2& ab) {
     Metric m0, m1;
     double l0, l1, h;
   };
+  if (ma == mb) {  // a uniform size: one segment, what the halving below would also find
+    const double l = ma.length(ab);
+    tables.n = 1;
+    tables.total = tables.length[0] = l;
+    tables.halfParam[0] = 0.5;
+    return l;
+  }
   Pending stack[32];
   int top = 0, splits = 0;
   stack[top++] = {ma, mb, ma.length(ab), mb.length(ab), 0.5};

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <iosfwd>
 
 #include "mesh/R2.h"
@@ -14,7 +15,7 @@ struct Metric {
   static Metric Isotropic(double h) { return {1 / (h * h), 0, 1 / (h * h)}; }
 
   double operator()(const R2& v) const { return a11 * v.x * v.x + 2 * a21 * v.x * v.y + a22 * v.y * v.y; }
-  double length(const R2& v) const;
+  double length(const R2& v) const { return std::sqrt((*this)(v)); }
   R2 apply(const R2& v) const { return {a11 * v.x + a21 * v.y, a21 * v.x + a22 * v.y}; }
   double det() const { return a11 * a22 - a21 * a21; }
   bool operator==(const Metric&) const = default;

@@ -35,7 +35,6 @@ void Triangles::NewPoints(Triangles& Bh) {
   std::vector<int32_t> processed(nbtx, -1), queued(nbtx, 0);
   // Candidates of a wave live apart: only the accepted ones take room in the mesh.
   std::vector<Vertex> candidates;
-  std::vector<Vertex*> order;
   std::vector<int32_t> chain, next;
   chain.reserve(nbt);
   for (int32_t i = 0; i < nbt; ++i) chain.push_back(i);
@@ -46,12 +45,14 @@ void Triangles::NewPoints(Triangles& Bh) {
     for (const int32_t it : chain) {
       engine::checkInterrupt();
       processed[it] = wave;
-      const Triangle& t = triangles[it];
+      Triangle& t = triangles[it];
       if (!t.link || t.det < 0) continue;
       for (int j = 0; j < 3; ++j) {
         const Triangle* u = t.adj[j];
         if (t.Locked(j) || !u || u->det < 0 || processed[Number(u)] == wave) continue;
-        pointList.SplitEdge(Bh, t.v[VerticesOfTriangularEdge[j][0]]->r, t.v[VerticesOfTriangularEdge[j][1]]->r);
+        // On its own mesh the side starts in t: no walk to find its first end.
+        pointList.SplitEdge(Bh, t.v[VerticesOfTriangularEdge[j][0]]->r, t.v[VerticesOfTriangularEdge[j][1]]->r,
+                            &Bh == this ? &t : nullptr);
         pointList.Length();
         int32_t made = int32_t(candidates.size());
         candidates.resize(candidates.size() + size_t(pointList.PointCount()));
@@ -62,18 +63,16 @@ void Triangles::NewPoints(Triangles& Bh) {
     if (verbosity > 5) std::cout << "    Try to Insert the " << nbvnew << " new points " << std::endl;
     if (nbvnew == 0) break;
 
-    order.clear();
     for (Vertex& c : candidates) {
       c.i = toI2(c.r);
       c.r = toR2(c.i);
-      order.push_back(&c);
     }
-    InsertionOrder(order.data(), nbvnew, random);
+    InsertionOrder(candidates.data(), nbvnew, random);
     int32_t accepted = 0, tooClose = 0;
     int64_t swaps = 0;
     Triangle* near = nullptr;  // where the last accepted vertex went
     for (int32_t iv = 0; iv < nbvnew; ++iv) {
-      const Vertex& vi = *order[size_t(iv)];
+      const Vertex& vi = candidates[size_t(iv)];
       Icoor1 hx, hy;
       MetricBox(*this, vi, hx, hy);
       if (quadtree->FindTooClose(vi, kTooClose, hx, hy)) {

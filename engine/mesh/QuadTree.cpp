@@ -55,6 +55,12 @@ void QuadTree::MoveVertices(const Vertex* from, int64_t n, Vertex* to) {
       for (int k = 0; k < b->n; ++k) b->v[k] = Rebase(b->v[k], from, n, to);
 }
 
+void QuadTree::RenumberVertices(const int32_t* home) {
+  for (QuadBoxStorage* c = sb; c; c = c->next)
+    for (QuadBox* b = c->boxes; b != c->bc; ++b)
+      for (int k = 0; k < b->n; ++k) b->v[k] = mesh->vertices + home[mesh->Number(b->v[k])];
+}
+
 QuadTree::QuadBox* QuadTree::NewQuadBox() {
   if (!sb || sb->bc == sb->end) {
     // Chunks grow with the tree, whose mesh may grow past the capacity it started with.
@@ -183,9 +189,27 @@ Vertex* QuadTree::FindTooClose(const Vertex& v, double threshold, Icoor1 hx, Ico
     Icoor1 x0, y0, l;
   };
   const Icoor2 x = v.i.x, y = v.i.y;
+  if (hx <= 0 || hy <= 0) return nullptr;
+  // Straight down to the smallest box holding the whole search box [lo, hi]: the search below
+  // would take the same path, testing every child on the way.
+  const Icoor2 lox = x - hx + 1, hix = x + hx - 1, loy = y - hy + 1, hiy = y + hy - 1;
+  QuadBox* b = root;
+  Icoor1 bx = 0, by = 0, l = kRootSide;
+  while (b->n < 0) {
+    const Icoor1 h = l >> 1;
+    const Icoor2 mx = Icoor2(bx) + h, my = Icoor2(by) + h;
+    const bool right = lox >= mx, up = loy >= my;
+    if ((!right && hix >= mx) || (!up && hiy >= my)) break;  // the search box straddles a middle line
+    QuadBox* c = b->b[(right ? 1 : 0) | (up ? 2 : 0)];
+    if (!c) return nullptr;
+    b = c;
+    bx = Icoor1(bx + (right ? h : 0));
+    by = Icoor1(by + (up ? h : 0));
+    l = h;
+  }
   Frame stack[kMaxDepth];
   int top = 0;
-  stack[top++] = {root, 3, 0, 0, kRootSide};
+  stack[top++] = {b, 3, bx, by, l};
   while (top > 0) {
     Frame& f = stack[top - 1];
     if (f.b->n >= 0) {
@@ -195,7 +219,8 @@ Vertex* QuadTree::FindTooClose(const Vertex& v, double threshold, Icoor1 hx, Ico
         ++NbVerticesSearched;
         if (std::abs(w->i.x - v.i.x) < hx && std::abs(w->i.y - v.i.y) < hy) {
           const R2 d = v.r - w->r;
-          if (LengthBetween(v.m.length(d), w->m.length(d)) < threshold) return w;
+          const double la = v.m.length(d);
+          if ((w->m == v.m ? la : LengthBetween(la, w->m.length(d))) < threshold) return w;
         }
       }
       --top;

@@ -29,6 +29,8 @@ public:
   void AddVertex(Vertex& w);
   // The vertex array of the mesh moved from `from` (n records) to `to`.
   void MoveVertices(const Vertex* from, int64_t n, Vertex* to);
+  // The mesh's vertex at index k moved to index home[k].
+  void RenumberVertices(const int32_t* home);
   Vertex* FindNearestVertex(Icoor1 x, Icoor1 y);
   Vertex* FindTooClose(const Vertex& v, double threshold, Icoor1 hx, Icoor1 hy);
 

@@ -31,6 +31,21 @@ std::vector<R2> GridPoints(int k) {
   return p;
 }
 
+// Insertion may move the records around while it works: each one ends where it was given, with
+// its triangle holding it at its corner and the quadtree finding it at its position.
+void ExpectVerticesWhereGiven(Triangles& th, const std::vector<R2>& pts, bool inserted) {
+  for (int k = 0; k < int(pts.size()); ++k) {
+    SCOPED_TRACE(k);
+    const Vertex& v = th.vertices[k];
+    ASSERT_EQ(v.r.x, pts[size_t(k)].x);
+    ASSERT_EQ(v.r.y, pts[size_t(k)].y);
+    if (!inserted) continue;
+    ASSERT_TRUE(v.hasTriangle());
+    ASSERT_EQ(v.t->v[v.tIndex], &v);
+    ASSERT_EQ(th.quadtree->FindNearestVertex(v.i.x, v.i.y), &v);
+  }
+}
+
 struct SmallCase {
   const char* name;
   std::vector<R2> pts;
@@ -60,6 +75,7 @@ TEST(Delaunay, SmallInputsGiveTheirTriangleCountsOrTheirFatalCode) {
       SetVertices(th, c.pts);
       std::string msg;
       const int code = FatalCode([&] { th.InsertVertices(); }, &msg);
+      ExpectVerticesWhereGiven(th, c.pts, false);
       if (c.fatal) {
         EXPECT_EQ(code, c.finite) << msg;
         continue;
@@ -129,6 +145,7 @@ TEST(Delaunay, RandomAndGridInputsAreDelaunay) {
     th.InsertVertices();
     EXPECT_EQ(th.nbt, 2 * th.nbv - 2);
     EXPECT_EQ(CheckTriangulation(th, true), std::vector<std::string>());
+    ExpectVerticesWhereGiven(th, pts, true);
   }
 }
 
