@@ -58,6 +58,10 @@ Triangles::Triangles(int32_t nbvxx, Geometry* g, const char* nm) : Gh(g ? g : ne
   }
 }
 
+void Triangles::RefuseCoordinate() {
+  throw ErrorExec(Chaine(" The mesh generator met a point that is not finite or far outside the domain"));
+}
+
 void Triangles::PreInit(int32_t nbvxx, const char* nm) {
   if (nbvxx > maxVertices)
     throw ErrorMemory(Chaine(" Too many vertices for the mesh generator: ") + Chaine(std::to_string(nbvxx).c_str()) +

@@ -199,9 +199,15 @@ public:
   int32_t Number(const Triangle* p) const { return int32_t(p - triangles); }
   int32_t Number(const Edge* p) const { return int32_t(p - edges); }
 
-  I2 toI2(const R2& p) const {
-    return {Icoor1((p.x - pmin.x) * coefIcoor), Icoor1((p.y - pmin.y) * coefIcoor)};
+  I2 toI2(const R2& p) const { return {toIcoor(p.x - pmin.x), toIcoor(p.y - pmin.y)}; }
+  // A point far outside the box, infinite or not a number (a metric or a move that overflowed) has
+  // no integer coordinate: an execution error instead of an undefined conversion.
+  Icoor1 toIcoor(double d) const {
+    const double c = d * coefIcoor;
+    if (!(c > -2147483647.0 && c < 2147483647.0)) RefuseCoordinate();
+    return Icoor1(c);
   }
+  [[noreturn]] static void RefuseCoordinate();
   R2 toR2(const I2& p) const { return {p.x / coefIcoor + pmin.x, p.y / coefIcoor + pmin.y}; }
 
   // Whole-mesh operations.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "WorkBudget.h"
 #include "link/scilink.h"
 #include "mesh/Mesh2.h"
 
@@ -113,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::getenv("FUZZ_SHOW_PROGRAM")) std::fprintf(stderr, "%s\n", text.c_str());
   text.resize(text.size() + 512, ' ');
   int status = 0;
+  fuzz::startWorkBudget(100000);
   velmora_code_(text.data(), &status);
   delete_scilabana_(nullptr);
   return 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "WorkBudget.h"
 #include "link/scilink.h"
 #include "mesh/Mesh2.h"
 
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (text.find("exit") != std::string::npos) return 0;
   text.resize(std::max<std::size_t>(text.size(), 512), ' ');
   int status = 0;
+  fuzz::startWorkBudget(100000);
   velmora_code_(text.data(), &status);
   delete_scilabana_(nullptr);
   return 0;

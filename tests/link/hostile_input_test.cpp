@@ -72,6 +72,11 @@ TEST_F(HostileInput, EndsWithTheCodeAndAUserLevelMessage) {
       {kDisc + "mesh t2 = movemesh(th, 0/0, y);", 2, " movemesh: a new vertex position is not finite"},
       {kDisc + "mesh t2 = movemesh(th, x, y*1e308*1e308);", 2, " movemesh: a new vertex position is not finite"},
       {kDisc + "mesh t2 = movemesh(th, 3, 3);", 2, " movemesh: all vertices move to one point"},
+      // Finite but so far out that adapting it overflows its metric.
+      {"border a(t=0,1){x=t;y=0;} border b(t=0,1){x=1;y=t;} border d(t=1,0){x=t;y=1;} border e(t=1,0){x=0;y=t;}"
+       "mesh m0 = buildmesh(a(2)+b(2)+d(2)+e(2)); mesh m1 = adaptmesh(m0, (x-y)*(x-y)) nbvx = 120;"
+       "mesh m2 = movemesh(m1, x + 3e38*x, y + 3e38*y); mesh m3 = adaptmesh(m2, x, y) rescaling = 0.1, iso = 100;",
+       2, " The mesh generator met a point that is not finite or far outside the domain"},
       {kDisc + "mesh t2 = adaptmesh(th, x*x) hmax = 0;", 2, " adaptmesh: hmax must be positive"},
       {kDisc + "mesh t2 = adaptmesh(th, x*x) hmax = -1;", 2, " adaptmesh: hmax must be positive"},
       {kDisc + "mesh t2 = adaptmesh(th, x*x) hmax = 1/0;", 2, " adaptmesh: hmax is not a finite number"},
