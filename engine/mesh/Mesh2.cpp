@@ -90,7 +90,9 @@ void Triangles::PreInit(int32_t nbvxx, const char* nm) {
     std::snprintf(date, sizeof date, ";%d", ++builtMeshes);
     identity += date;
     const std::time_t now = std::time(nullptr);
-    std::strftime(date, sizeof date, ", Date: %y/%m/%d %H:%M %Ss", std::localtime(&now));
+    std::tm local{};  // localtime's own buffer is shared by every thread
+    localtime_r(&now, &local);
+    std::strftime(date, sizeof date, ", Date: %y/%m/%d %H:%M %Ss", &local);
     identity += date;
   }
   if (verbosity >= 99)
