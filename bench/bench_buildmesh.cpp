@@ -12,7 +12,7 @@
 #include "fem/SparseMatrix.h"
 #include "fem/Renumber.h"
 #include "lang/analyser.h"
-#include "link/engine_state.h"
+#include "link/Session.h"
 #include "link/scilink.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"
@@ -44,12 +44,12 @@ const char* const kDisc = "border c(t=0,2*pi){x=cos(t);y=sin(t);}";
 
 std::string buildDisc(int n) { return "mesh th = buildmesh(c(" + std::to_string(n) + "));"; }
 
-Grid& discGrid() { return *meshGrid(engine::analyser->table.enregistre("th")); }
+Grid& discGrid() { return *meshGrid(velmora::Session::byDefault().analyser->table.enregistre("th")); }
 
 // A fresh analyser holding the disc of n boundary points as th.
 void makeDisc(int n) {
   Silence quiet;
-  engine::discardAnalyser();
+  velmora::Session::byDefault().discardAnalyser();
   run(kDisc);
   run(buildDisc(n));
 }
@@ -121,7 +121,7 @@ void BM_Mesh_BuildmeshSquare(benchmark::State& state) {
   const int n = int(state.range(0));
   {
     Silence quiet;
-    engine::discardAnalyser();
+    velmora::Session::byDefault().discardAnalyser();
     run(kSquare);
   }
   for (auto _ : state) {

@@ -11,7 +11,7 @@ std::atomic<bool> requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler needs a lock-free flag");
 }  // namespace
 
-int (*interruptPoll)() = nullptr;
+thread_local int (*interruptPoll)() = nullptr;
 
 void checkInterrupt() {
   // A plain load first: the check runs in inner loops, and a request is rare.

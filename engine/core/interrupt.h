@@ -10,10 +10,11 @@ namespace engine {
 void checkInterrupt();
 
 // The host's own interrupt request (its Ctrl-C), asked with every interrupt check; nonzero stops the
-// running program. Null when the host has none.
-extern int (*interruptPoll)();
+// running program. Null when the host has none. The running session's (core/CoreContext.h).
+extern thread_local int (*interruptPoll)();
 
-// Records a request for the next check; safe in a signal handler.
+// Records a request for the next check; safe in a signal handler. The request is process-wide: a
+// signal handler can only set a lock-free flag, and the first check on any thread takes it.
 void requestInterrupt();
 // Forgets a request no check has taken.
 void dropInterruptRequest();

@@ -1,5 +1,5 @@
 #include "core/verbosity.h"
 
 namespace zent {
-int verbosity = 0;
+thread_local int verbosity = 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The engine's one trace level, bound to the language name verbosity (0 by default). It is the
-// mesh generator's integer.
+// running session's (core/CoreContext.h): each thread has its own.
 namespace zent {
-extern int verbosity;
+extern thread_local int verbosity;
 }
 using zent::verbosity;

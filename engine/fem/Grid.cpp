@@ -5,13 +5,12 @@
 
 #include "core/AtomicFile.h"
 #include "core/clerror.h"
+#include "fem/GridContext.h"
 #include "mesh/Locate.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"
 
 namespace {
-
-int gridsMade = 0;
 
 template <class T>
 T* rebase(T* p, const T* from, T* to) {

@@ -10,21 +10,19 @@
 #include <ctime>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "core/AtomicFile.h"
 #include "core/clerror.h"
+#include "graphics/GraphicsContext.h"
 #include "graphics/Picture.h"
 #include "graphics/PictureDrawing.h"
 #include "graphics/PostScriptCanvas.h"
 #include "graphics/SvgCanvas.h"
 
-namespace {
-
 // The page being written; a numbered one holds a name reserved at its start.
-struct Page {
+struct PicturePage {
   std::unique_ptr<AtomicFile> file;
   bool reserved = false;
   std::time_t created = 0;
@@ -32,7 +30,9 @@ struct Page {
   picture::Picture picture;
 };
 
-std::optional<Page> current;
+namespace {
+
+using Page = PicturePage;
 
 // The page is drawn at half the size of its units.
 constexpr double pageScale = 0.5;
@@ -128,9 +128,9 @@ bool reserveNumbered(char (&name)[32]) {
 
 // Internal calls do not go through the exported names, which a host library could also define.
 void finishCurrent() {
-  if (!current) return;
-  Page page = std::move(*current);
-  current.reset();
+  if (!graphics_state::page) return;
+  Page page = std::move(*graphics_state::page);
+  graphics_state::page.reset();
   try {
     std::string content;
     try {
@@ -164,7 +164,8 @@ void startPicture(const char* name) {
     std::fflush(stderr);
     return;
   }
-  current = Page{std::move(f), reserved, now, name && std::string_view(name).ends_with(svgEnding), {}};
+  graphics_state::page = std::make_shared<Page>(
+      Page{std::move(f), reserved, now, name && std::string_view(name).ends_with(svgEnding), {}});
 }
 
 void finishPicture() { finishCurrent(); }
@@ -193,8 +194,8 @@ void closePS() {
 }
 
 void drawOnPage(picture::Picture&& p) {
-  if (!current) return;
-  picture::Picture& page = current->picture;
+  if (!graphics_state::page) return;
+  picture::Picture& page = graphics_state::page->picture;
   if (page.layers.empty()) {
     page = std::move(p);
     return;

@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "graphics/GraphicsContext.h"
 
-struct Window {
-  bool set = false;
-  float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-};
-
-Window window;
-
-}  // namespace
+using graphics_state::window;
 
 extern "C" {
 

@@ -22,7 +22,7 @@ struct Iden {
     bord = 8,
     matrice = 9,
     ftableauP0 = 10,
-    pint = 11,
+    pint = 11,  // the trace level, core/verbosity.h
     pfloat = 12,
   };
 
@@ -37,7 +37,6 @@ struct Iden {
   CVirt* function() const;
   CVirt2* function2() const;
   FunctionDef* functionDef() const { return static_cast<FunctionDef*>(object); }
-  int* boundInt() const { return static_cast<int*>(object); }
   double* boundFloat() const { return static_cast<double*>(object); }
 
   std::string name;

@@ -91,7 +91,6 @@ void Analyser::registerVocabulary() {
 
   Iden* v = fresh("verbosity");
   v->type = Iden::pint;
-  v->object = &verbosity;
 
   // Derivatives of the built-ins, fetched back through the checked accessors.
   pow = table.enregistre("pow")->function2();

@@ -2,16 +2,11 @@
 
 #include "lang/analyser.h"
 #include "core/clerror.h"
+#include "link/Session.h"
 #include "link/meshexchange.h"
 #include "runtime/border.h"
 #include "runtime/derivation.h"
 #include "runtime/frontiere.h"
-
-namespace hostborders {
-std::vector<int> order;
-std::vector<CoordinateBorder> coordinateList;
-std::vector<const EB*> expressionList;
-}  // namespace hostborders
 
 namespace {
 
@@ -45,12 +40,13 @@ void collect(Frontiere& f, const hostborders::CoordinateBorder& b) {
 
 double HostBorders::eval() const {
   Frontiere& f = *an->frontiere;
+  const hostborders::Lists& lists = velmora::Session::current().borders;
   std::size_t expressions = 0, coordinates = 0;
-  for (const int kind : hostborders::order) {
+  for (const int kind : lists.order) {
     if (kind == hostborders::expression)
-      at(hostborders::expressionList, expressions++)->eval();
+      at(lists.expressionList, expressions++)->eval();
     else
-      collect(f, at(hostborders::coordinateList, coordinates++));
+      collect(f, at(lists.coordinateList, coordinates++));
   }
   return 0;
 }
@@ -62,9 +58,10 @@ ESciMesh::ESciMesh(Analyser* an) : Ebuildmesh(nullptr, an, an->make<HostBorders>
 extern "C" {
 
 void delete_lb_lobj_() {
-  hostborders::order.clear();
-  hostborders::coordinateList.clear();
+  hostborders::Lists& lists = velmora::Session::byDefault().borders;
+  lists.order.clear();
+  lists.coordinateList.clear();
 }
 
-void delete_lexp_() { hostborders::expressionList.clear(); }
+void delete_lexp_() { velmora::Session::byDefault().borders.expressionList.clear(); }
 }

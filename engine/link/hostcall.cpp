@@ -12,7 +12,7 @@ void reportUnreportable(char* msg, int room, int* status) noexcept {
     msg[n] = '\0';
   }
   if (status) *status = 3;
-  engine::discardAnalyser();
+  velmora::Session::current().discardAnalyser();
 }
 
 void reportAtBoundary(const Error& e, char* msg, int room, int* status) noexcept {
@@ -20,7 +20,7 @@ void reportAtBoundary(const Error& e, char* msg, int room, int* status) noexcept
   try {
     const int code = reportError(e, msg, room);
     if (status) *status = code;
-    engine::discardAnalyser();
+    velmora::Session::current().discardAnalyser();
   } catch (...) {
     reportUnreportable(msg, room, status);
   }

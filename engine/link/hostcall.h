@@ -4,7 +4,7 @@
 
 #include "lang/analyser.h"
 #include "core/clerror.h"
-#include "link/engine_state.h"
+#include "link/Session.h"
 #include "link/sigint_catcher.h"
 
 // Room of the message buffer the host passes to the entry points other than velmora_code_.
@@ -48,4 +48,8 @@ void hostCall(char* msg, int* status, Body&& body) noexcept {
 }
 
 // The Analyser, created without input when there is none yet; ErrorMemory with where otherwise.
-inline Analyser& hostAnalyser(const char* where) { return engine::useAnalyser(nullptr, where); }
+inline Analyser& hostAnalyser(const char* where) { return velmora::Session::current().useAnalyser(nullptr, where); }
+
+// Compiles and runs the length bytes at text in the running session's Analyser, as velmora_run_
+// describes (link/scilink.h), without touching SIGINT.
+void runProgram(const char* text, int length, const int* flag, char* message, int room, int* status) noexcept;

@@ -5,9 +5,11 @@
 #include "runtime/CapturedMatrix.h"
 #include "link/hostblocks.h"
 #include "link/hostcall.h"
+#include "runtime/hoststate.h"
 
 extern "C" void get_matrix_(double** values, int* count, int** jlow, int** jhigh, int* rows, int** blockSize,
                             char* msg, int* status) {
+  const velmora::SessionScope session(velmora::Session::byDefault());
   *status = 0;
   hostCall(msg, status, [&] {
     if (!engine::capturedMatrix) throw ErrorExec(Chaine("Any work has been done to get the matrix !"));

@@ -17,6 +17,7 @@
 #include "link/hostborders.h"
 #include "link/hostcall.h"
 #include "runtime/border.h"
+#include "runtime/hoststate.h"
 #include "runtime/frontiere.h"
 
 namespace {
@@ -78,7 +79,7 @@ const BorderDef* compileHostBorder(Analyser& a, Iden*& name) {
 }
 
 void recordExpressionBorder() {
-  append(hostborders::order, int(hostborders::expression),
+  append(velmora::Session::current().borders.order, int(hostborders::expression),
          "Not enough memory to allocate the border data (Scilink.h : add_lobj)");
 }
 
@@ -87,6 +88,7 @@ void recordExpressionBorder() {
 extern "C" {
 
 void put_scilab_border_1_(char* name, double* xy, int* n, int* k, char* msg, int* status) {
+  const velmora::SessionScope session(velmora::Session::byDefault());
   hostCall(msg, status, [&] {
     // Nothing is recorded for a border that cannot be one.
     if (*n < 2) refuse(" A border given by coordinates needs at least two points");
@@ -96,7 +98,8 @@ void put_scilab_border_1_(char* name, double* xy, int* n, int* k, char* msg, int
     Analyser& a = hostAnalyser("(Scilink.h : put_scilab_mesh)");
     Iden* b = a.table.enregistre(name);
     makeBorderName(*b);
-    append(hostborders::order, int(hostborders::coordinates),
+    hostborders::Lists& lists = velmora::Session::current().borders;
+    append(lists.order, int(hostborders::coordinates),
            "Not enough memory to allocate the border data (Scilink.h : put_scilab_border_1)");
     a.label->value[0] = double(a.nextBorder);
     // on(name) reads the number. The curve has no body: a program calling it gets the current point
@@ -105,7 +108,7 @@ void put_scilab_border_1_(char* name, double* xy, int* n, int* k, char* msg, int
     b->object = a.make<BorderDef>(a.x->value.get(), a.y->value.get(), a.label->value.get(), b->value.get(), zero,
                                   zero, emptyInstruction(), a.nextBorder);
     a.frontiere = &ownFrontiere(a);
-    append(hostborders::coordinateList,
+    append(lists.coordinateList,
            hostborders::CoordinateBorder{std::vector<double>(xy, xy + 2 * *n), *n, *k, a.nextBorder}, kNoMemory);
     ++a.nextBorder;
   });
@@ -113,18 +116,20 @@ void put_scilab_border_1_(char* name, double* xy, int* n, int* k, char* msg, int
 
 void put_scilab_border_2_(char* name, char* body, double* start, double* end, int* p, int* q, char* msg,
                           int* status) {
+  const velmora::SessionScope session(velmora::Session::byDefault());
   hostCall(msg, status, [&] {
     const std::string text =
         std::string(name) + " (t=" + fixed(*start) + "," + fixed(*end) + ") {" + body + "}";
     recordExpressionBorder();
     CharSource input(text);
-    Analyser& a = engine::useAnalyser(&input, "(Scilink.h : put_scilab_border_2)");
+    velmora::Session& s = velmora::Session::current();
+    Analyser& a = s.useAnalyser(&input, "(Scilink.h : put_scilab_border_2)");
     Iden* n = nullptr;
     const BorderDef* def = compileHostBorder(a, n);
     a.input = nullptr;
     a.frontiere = &ownFrontiere(a);
     const Expr* count = a.make<EC>(double(*p) * double(*q));
-    append(hostborders::expressionList, a.make<EB>(def, count, &a), kNoMemory);
+    append(s.borders.expressionList, a.make<EB>(def, count, &a), kNoMemory);
     ++a.nextBorder;
   });
 }
@@ -136,9 +141,11 @@ void check_scilab_name_(char* name, int* kind, int* status) {
   }
   try {
     // Without a session the words of the language are those of a fresh one.
+    const velmora::SessionScope session(velmora::Session::byDefault());
+    const Analyser* kept = velmora::Session::current().analyser.get();
     std::unique_ptr<Analyser> fresh;
-    if (!engine::analyser) fresh = std::make_unique<Analyser>(nullptr);
-    const Iden* n = (engine::analyser ? engine::analyser : fresh.get())->table.find(name);
+    if (!kept) fresh = std::make_unique<Analyser>(nullptr);
+    const Iden* n = (kept ? kept : fresh.get())->table.find(name);
     const int own = *kind == 1 ? Iden::bord : Iden::maillage;
     *status = n && n->type != Iden::inconnu && n->type != own ? 2 : 0;
   } catch (...) {
@@ -147,23 +154,27 @@ void check_scilab_name_(char* name, int* kind, int* status) {
   }
 }
 
-void count_scilab_expression_borders_(int* n) { *n = int(hostborders::expressionList.size()); }
+void count_scilab_expression_borders_(int* n) {
+  *n = int(velmora::Session::byDefault().borders.expressionList.size());
+}
 
 // The host cannot receive an exception: a failure is reported here and ends the session, so that
 // the mesh built next finds no borders.
 void add_lobj_() {
+  const velmora::SessionScope session(velmora::Session::byDefault());
   char msg[kHostMessageRoom];
   int status = 0;
   hostCall(msg, &status, recordExpressionBorder);
 }
 
 void build_scilab_mesh_(char* name, char* msg, int* status) {
+  const velmora::SessionScope session(velmora::Session::byDefault());
   *status = 0;
   engine::hostMode = 1;
   std::fputs("\n-- Build Scilab mesh --\n", stdout);
   hostCall(msg, status, [&] {
-    if (!engine::analyser) refuse(" No border has been handed in: there is nothing to mesh");
-    Analyser& a = *engine::analyser;
+    if (!velmora::Session::current().analyser) refuse(" No border has been handed in: there is nothing to mesh");
+    Analyser& a = *velmora::Session::current().analyser;
     Iden* mesh = a.table.enregistre(name);
     if (mesh->type == Iden::inconnu) {
       mesh->makeNumber(1);

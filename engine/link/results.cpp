@@ -13,9 +13,9 @@
 #include "lang/charsource.h"
 #include "core/clerror.h"
 #include "lang/compile_plot.h"
-#include "link/engine_state.h"
 #include "link/hostblocks.h"
 #include "link/hostcall.h"
+#include "runtime/hoststate.h"
 #include "runtime/instr.h"
 
 namespace {
@@ -72,7 +72,9 @@ MeshTables meshTables(const Grid& g) {
 
 extern "C" void get_vl_result_(char* text, int* mode, double** coordinates, int* nv, int* ccols, double** values,
                                int* nval, int* vcols, int** triangles, int* nt, int* tcols, char* msg, int* status) {
-  if (!engine::analyser) {
+  const velmora::SessionScope session(velmora::Session::byDefault());
+  Analyser* const analyser = velmora::Session::current().analyser.get();
+  if (!analyser) {
     std::snprintf(msg, kMessageRoom, "None data has been capted !!!\r\n");
     *status = 1;
     return;
@@ -81,7 +83,7 @@ extern "C" void get_vl_result_(char* text, int* mode, double** coordinates, int*
   const int m = *mode;
   if (m < 1 || m > 3) return refuse("The result mode must be 1, 2 or 3", msg, status);
   atHostBoundary(msg, kMessageRoom, status, "Not enough memory for the result", [&] {
-    Analyser& a = *engine::analyser;
+    Analyser& a = *analyser;
     const Grid* g = a.activeMesh;
     if (m != 2) {
       engine::plotCapture.reset();

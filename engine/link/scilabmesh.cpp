@@ -39,6 +39,7 @@ HostMesh::~HostMesh() {
 
 extern "C" void put_scilab_mesh_(char* name, double* vertices, int* nv, int* triangles, int* nt, char* msg,
                                  int* status) {
+  const velmora::SessionScope session(velmora::Session::byDefault());
   *status = 0;
   hostCall(msg, status, [&] {
     Analyser& a = hostAnalyser("(Scilink.h : put_scilab_mesh)");

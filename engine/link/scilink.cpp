@@ -10,25 +10,21 @@
 #include "lang/charsource.h"
 #include "core/clerror.h"
 #include "lang/errorlocation.h"
-#include "link/engine_state.h"
 #include "link/hostcall.h"
 #include "link/sigint_catcher.h"
+#include "core/interrupt.h"
+#include "runtime/hoststate.h"
 #include "runtime/instr.h"
 
-extern "C" {
-
-void velmora_run_(const char* text, const int* length, const int* flag, char* message, const int* room,
-                  int* status) {
-  if (!text || !length || *length < 0 || !status) return;
+void runProgram(const char* text, int length, const int* flag, char* message, int room, int* status) noexcept {
   if (flag) engine::captureMatrix = *flag;
   *status = 0;
   engine::hostMode = 1;
-  const engine::SigintCatcher sigint;
-  atHostBoundary(message, room ? *room : 0, status, "Not enough memory for the program", [&] {
+  atHostBoundary(message, room, status, "Not enough memory for the program", [&] {
     // The host may reuse its buffer for the message: compile a private copy.
-    const std::string program(text, static_cast<std::size_t>(*length));
+    const std::string program(text, static_cast<std::size_t>(length));
     CharSource input(program);
-    Analyser& a = engine::useAnalyser(&input, "(Scilink.h : velmoracode)");
+    Analyser& a = velmora::Session::current().useAnalyser(&input, "(Scilink.h : velmoracode)");
     std::fputs("-- Compile --\n", stdout);
     const Instr* tree = compileLocated(a, program);
     std::fputs("-- Execute --\n", stdout);
@@ -36,6 +32,16 @@ void velmora_run_(const char* text, const int* length, const int* flag, char* me
     a.input = nullptr;
   });
   std::fflush(stdout);
+}
+
+extern "C" {
+
+void velmora_run_(const char* text, const int* length, const int* flag, char* message, const int* room,
+                  int* status) {
+  if (!text || !length || *length < 0 || !status) return;
+  const velmora::SessionScope session(velmora::Session::byDefault());
+  const engine::SigintCatcher sigint;
+  runProgram(text, *length, flag, message, room ? *room : 0, status);
 }
 
 void velmora_code_(char* text, int* status) {
@@ -53,15 +59,19 @@ void vl_problem_(char* text, int* flag, int* status) {
 }
 
 void delete_scilabana_(int* status) {
-  if (!engine::analyser) {
+  velmora::Session& s = velmora::Session::byDefault();
+  if (!s.analyser) {
     if (status) *status = 1;
     return;
   }
   if (status) *status = 0;
-  engine::discardAnalyser();
+  s.discardAnalyser();
 }
 
 void delete_ptr_(void* block) { std::free(block); }
 
-void vl_set_interrupt_poll_(int (*poll)()) { engine::interruptPoll = poll; }
+void vl_set_interrupt_poll_(int (*poll)()) {
+  const velmora::SessionScope session(velmora::Session::byDefault());
+  engine::interruptPoll = poll;
+}
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Entry points of the engine called by the Scilab gateway and the runner. Every argument is a pointer.
+// Entry points of the engine called by the Scilab gateway and the runner, all on the default session
+// (velmora::Session::byDefault, link/Session.h). Every argument is a pointer.
 
 extern "C" {
 // Compiles and runs the *length bytes at text in the persistent Analyser; flag, when not null, first sets

@@ -13,8 +13,6 @@
 
 namespace zent {
 
-int32_t NbUnSwap = 0;
-
 namespace {
 
 // Determinant of t with corner k replaced by p.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/clerror.h"
+#include "mesh/GeneratorContext.h"
 #include "mesh/MeshCheck.h"
 #include "mesh/MeshGeom.h"
 #include "mesh/QuadTree.h"
@@ -16,13 +17,7 @@
 
 namespace zent {
 
-const Triangles* currentMesh = nullptr;
-// A larger mesh would take gigabytes.
-int32_t maxVertices = 10000000;
-
 namespace {
-
-int builtMeshes = 0;
 
 // Applies the permutation renu (item j goes to renu[j]) in place by following its cycles.
 template <class T>
@@ -99,7 +94,9 @@ void Triangles::PreInit(int32_t nbvxx, const char* nm) {
     std::snprintf(date, sizeof date, ";%d", ++builtMeshes);
     identity += date;
     const std::time_t now = std::time(nullptr);
-    std::strftime(date, sizeof date, ", Date: %y/%m/%d %H:%M %Ss", std::localtime(&now));
+    std::tm local{};  // localtime's own buffer is shared by every thread
+    localtime_r(&now, &local);
+    std::strftime(date, sizeof date, ", Date: %y/%m/%d %H:%M %Ss", &local);
     identity += date;
   }
   if (verbosity >= 99)

@@ -20,13 +20,14 @@ class Geometry;
 class QuadTree;
 class Triangles;
 
-// Mesh being worked on by a long operation, used to print vertex numbers in diagnostics.
-extern const Triangles* currentMesh;
+// Mesh being worked on by a long operation, used to print vertex numbers in diagnostics. This and the
+// other values of the generator below are the running session's (mesh/GeneratorContext.h).
+extern thread_local const Triangles* currentMesh;
 
 // The most vertices one mesh may have; a host with less memory, or a fuzzer that keeps each input
 // fast, lowers it. A generated mesh needing more is an execution error; a larger explicit capacity
 // (copies, files) is refused with ErrorMemory.
-extern int32_t maxVertices;
+extern thread_local int32_t maxVertices;
 
 // Local numbering of a triangle: side k is opposite vertex k and runs from (k+1)%3 to (k+2)%3.
 inline constexpr int VerticesOfTriangularEdge[3][2] = {{1, 2}, {2, 0}, {0, 1}};
@@ -288,7 +289,7 @@ private:
 bool SwapIfBetter(Triangle& t, int a, int koption);
 void SwapSides(Triangle& t1, int a1, Triangle& t2, int a2, Vertex* s1, Vertex* s2, Icoor2 det1, Icoor2 det2);
 // Number of swap tests refused since InsertVertices last reported.
-extern int32_t NbUnSwap;
+extern thread_local int32_t NbUnSwap;
 
 // Releases a shared mesh or geometry: destroyed when its NbRef is 0, else NbRef is decremented.
 template <class T>

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "mesh/GeneratorContext.h"
 #include "mesh/MeshCheck.h"
 
 namespace zent {
@@ -128,8 +129,8 @@ struct SegmentTables {
   double length[kMaxSegments];
   double halfParam[kMaxSegments];
 };
-SegmentTables tables;
-int longMeasureWarnings = 0;
+// Scratch of one call, so the thread's own.
+thread_local SegmentTables tables;
 
 }  // namespace
 

@@ -12,7 +12,8 @@ namespace {
 
 [[noreturn]] void raiseReadingError(std::istream&) { throw ErrorExec(Chaine("Reading Error")); }
 
-ReadErrorHook readErrorHook = raiseReadingError;
+// Set and restored around a call by its caller, so the thread's own.
+thread_local ReadErrorHook readErrorHook = raiseReadingError;
 
 // The stream state as the diagnostics number it: 1 end of file, 2 failure, 4 bad stream.
 int stateFlags(const std::ios& s) {

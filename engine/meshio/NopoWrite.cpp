@@ -89,7 +89,9 @@ void WriteNopo(const Triangles& th, std::ostream& out) {
   f.writeText(th.identity.substr(0, 80).c_str(), 20);
   char date[16] = "";
   const std::time_t now = std::time(nullptr);
-  std::strftime(date, sizeof date, "%y/%m/%d", std::localtime(&now));
+  std::tm local{};  // localtime's own buffer is shared by every thread
+  localtime_r(&now, &local);
+  std::strftime(date, sizeof date, "%y/%m/%d", &local);
   f.writeText(date, 2);
   f.writeText("created with ZENT", 6);
   f.writeText("NOPO", 1);

@@ -10,7 +10,7 @@
 #include "runtime/hoststate.h"
 
 namespace engine {
-std::unique_ptr<CapturedMatrix> capturedMatrix;
+thread_local std::unique_ptr<CapturedMatrix> capturedMatrix;
 }
 
 namespace {

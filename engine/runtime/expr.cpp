@@ -9,7 +9,7 @@
 
 EV::EV(Iden* v) : Expr(1), iden(v) { v->numberStorage(); }
 double EV::eval() const { return iden->value[0]; }
-EVpint::EVpint(Iden* v) : Expr(1), iden(v), bound(v->boundInt()) {}
+EVpint::EVpint(Iden* v) : Expr(1), iden(v) {}
 EVpfloat::EVpfloat(Iden* v) : Expr(1), iden(v), bound(v->boundFloat()) {}
 
 double EF::eval() const { return f->eval(arg->eval()); }

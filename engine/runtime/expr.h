@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "core/verbosity.h"
 #include "runtime/evalcost.h"
 #include "runtime/function.h"
 #include "runtime/node.h"
@@ -47,16 +48,13 @@ public:
   Iden* iden;
 };
 
-// A name bound to an integer of the engine (verbosity).
+// The name of the trace level: the running session's verbosity, which is the thread's own.
 class EVpint : public Expr {
 public:
   explicit EVpint(Iden* v);
-  double eval() const override { return static_cast<double>(*bound); }
+  double eval() const override { return static_cast<double>(verbosity); }
   const Expr* d(Derivation& dv) const override;
   Iden* iden;
-
-private:
-  const int* bound;
 };
 
 class EVpfloat : public Expr {

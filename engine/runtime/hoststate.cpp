@@ -1,6 +1,6 @@
 #include "runtime/hoststate.h"
 
 namespace engine {
-int captureMatrix = 0;
-int hostMode = 0;
+thread_local int captureMatrix = 0;
+thread_local int hostMode = 0;
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "runtime/expr.h"
 #include "core/interrupt.h"
 #include "core/toint.h"
+#include "core/verbosity.h"
 
 IVide* emptyInstruction() {
   static IVide empty;
@@ -74,7 +75,7 @@ void Ibecomes::execute() const {
   double v = value->eval();
   switch (target->type) {
     case Iden::pint:
-      *target->boundInt() = truncToInt(v);
+      verbosity = truncToInt(v);
       break;
     case Iden::pfloat:
       *target->boundFloat() = v;

@@ -11,10 +11,28 @@ namespace {
 using Key = std::tuple<std::uint64_t, int, int>;
 
 template <class T>
-std::map<Key, std::unique_ptr<T>>& table() {
-  static std::map<Key, std::unique_ptr<T>> t;
-  return t;
+using Table = std::map<Key, std::unique_ptr<T>>;
+}  // namespace
+
+struct MonomialTables {
+  Table<CMonome> one;
+  Table<CMonome2> two;
+};
+
+thread_local std::shared_ptr<MonomialTables> monomialTables;
+
+namespace {
+MonomialTables& tables() {
+  if (!monomialTables) monomialTables = std::make_shared<MonomialTables>();
+  return *monomialTables;
 }
+
+template <class T>
+Table<T>& table();
+template <>
+Table<CMonome>& table() { return tables().one; }
+template <>
+Table<CMonome2>& table() { return tables().two; }
 
 template <class T, class... Exponents>
 const T* intern(double c, int n, int m, Exponents... e) {

@@ -6,9 +6,10 @@ namespace ops {
 namespace {
 double add(double a, double b) { return a + b; }
 double subtract(double a, double b) { return a - b; }
+}  // namespace
 
-// Shared objects with their derivative slots preset, built on first use.
-struct Shared {
+// Shared objects with their derivative slots preset.
+struct SharedOperators {
   CMonome2 one2{1, 0, 0};
   CMonome2 minusOne2{-1, 0, 0};
   CFunc2 sum{add};
@@ -18,7 +19,7 @@ struct Shared {
   CMonome negation{-1, 1};
   CMonome zero{0, 0};
   CMonome2 zero2{0, 0, 0};
-  Shared() {
+  SharedOperators() {
     sum.dxCache = &one2;
     sum.dyCache = &one2;
     difference.dxCache = &one2;
@@ -26,9 +27,12 @@ struct Shared {
   }
 };
 
-Shared& shared() {
-  static Shared s;
-  return s;
+thread_local std::shared_ptr<SharedOperators> sharedOperators;
+
+namespace {
+SharedOperators& shared() {
+  if (!sharedOperators) sharedOperators = std::make_shared<SharedOperators>();
+  return *sharedOperators;
 }
 }  // namespace
 

@@ -1,8 +1,14 @@
 #pragma once
 #include "runtime/function.h"
 
-// The operator objects every compiled arithmetic node shares, created once with the engine.
+#include <memory>
+
+// The operator objects every compiled arithmetic node of a session shares, created on first use. They
+// are the running session's (runtime/RunContext.h): its nodes point at them.
 namespace ops {
+struct SharedOperators;
+extern thread_local std::shared_ptr<SharedOperators> sharedOperators;
+
 CVirt2& sum();         // a + b, partial derivatives 1 and 1
 CVirt2& difference();  // a - b, partial derivatives 1 and -1
 CVirt2& product();     // CMonome2 (1, 1, 1)

@@ -3,7 +3,7 @@
 #include "fem/Grid.h"
 
 namespace engine {
-std::unique_ptr<PlotCapture> plotCapture;
+thread_local std::unique_ptr<PlotCapture> plotCapture;
 }
 
 PlotCapture::PlotCapture(Grid* g) : values(g->nv), grid_(g) { ++g->NbRef; }

@@ -21,6 +21,7 @@ private:
 };
 
 namespace engine {
-// The last capture; the host's result query takes it, an error at an entry point drops it.
-extern std::unique_ptr<PlotCapture> plotCapture;
+// The last capture; the host's result query takes it, an error at an entry point drops it. The running
+// session's (runtime/RunContext.h).
+extern thread_local std::unique_ptr<PlotCapture> plotCapture;
 }  // namespace engine

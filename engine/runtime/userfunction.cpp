@@ -12,7 +12,7 @@ FunctionDef::FunctionDef(Iden* result, std::vector<Iden*> params, const Instr* b
 CF2::CF2(Iden* result, Iden* first, Iden* second, const Instr* body)
     : CVirt2(evalCost({body->cost()})), result(result), first(first), second(second), body(body) {}
 
-int CallDepth::depth_ = 0;
+thread_local int CallDepth::depth_ = 0;
 
 CallDepth::CallDepth() {
   if (depth_ >= kMax) throw ErrorExec(Chaine(" Function calls nested too deeply"));

@@ -32,6 +32,10 @@ public:
   const Instr* body;
 };
 
+namespace engine {
+struct RunContext;
+}
+
 // Bounds how deeply calls of user functions nest at run time.
 class CallDepth {
 public:
@@ -42,5 +46,7 @@ public:
   CallDepth& operator=(const CallDepth&) = delete;
 
 private:
-  static int depth_;
+  friend struct engine::RunContext;
+  // The running session's (runtime/RunContext.h).
+  static thread_local int depth_;
 };

@@ -10,6 +10,7 @@
 
 #include "WorkBudget.h"
 #include "link/scilink.h"
+#include "link/Session.h"
 #include "mesh/Mesh2.h"
 
 namespace {
@@ -103,6 +104,8 @@ std::string program(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The limit of the session the entry points use.
+  const velmora::SessionScope session(velmora::Session::byDefault());
   zent::maxVertices = 1600;
   return 0;
 }

@@ -8,12 +8,15 @@
 
 #include "WorkBudget.h"
 #include "link/scilink.h"
+#include "link/Session.h"
 #include "mesh/Mesh2.h"
 
 // A border of thousands of points legitimately takes the generator many seconds; meshes are kept small
 // so that each input runs in a millisecond or so. buildmesh asks for room for 50 vertices per border
 // point and 1000 more: with this limit, borders of more than 12 points end in the engine's ErrorMemory.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The limit of the session the entry points use.
+  const velmora::SessionScope session(velmora::Session::byDefault());
   zent::maxVertices = 1600;
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "lang/iden.h"
 #include "lang/token.h"
+#include "runtime/expr.h"
 #include "runtime/function.h"
 #include "core/verbosity.h"
 #include "session.h"
@@ -83,7 +84,12 @@ TEST(Vocabulary, AfterConstruction) {
   EXPECT_EQ(s.iden("number")->token, tkNumberKw);
   EXPECT_EQ(s.value("pi"), M_PI);
   EXPECT_EQ(s.value("wait"), 1.0);
-  EXPECT_EQ(s.iden("verbosity")->boundInt(), &verbosity);
+  // The name reads the engine's trace level as it is when evaluated.
+  const EVpint level(s.iden("verbosity"));
+  const int saved = verbosity;
+  verbosity = 7;
+  EXPECT_EQ(level.eval(), 7.0);
+  verbosity = saved;
   EXPECT_EQ(s.analyser().x, s.iden("x"));
   EXPECT_EQ(s.analyser().label, s.iden("label"));
 }

@@ -1,16 +1,18 @@
 #pragma once
 // Host-side calls of the entry points, as the gateway makes them, with the engine's standard output
-// captured; every test starts and ends without a session.
+// captured; every test starts and ends without an Analyser. The test runs inside the default session,
+// so that its state (captures, host requests) is the thread's to look at.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "lang/analyser.h"
-#include "link/engine_state.h"
+#include "link/Session.h"
 #include "link/scilink.h"
 
 class HostSession : public testing::Test {
 protected:
+  const velmora::SessionScope session{velmora::Session::byDefault()};
   void SetUp() override { delete_scilabana_(nullptr); }
   void TearDown() override { delete_scilabana_(nullptr); }
 
@@ -34,7 +36,7 @@ protected:
         << lastMessage;
   }
 
-  Analyser& analyser() { return *engine::analyser; }
+  Analyser& analyser() { return *velmora::Session::byDefault().analyser; }
 
   std::string out;
   std::string lastMessage;

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "link/engine_state.h"
+#include "link/Session.h"
 #include "link/hostcall.h"
 
 namespace {
@@ -55,10 +55,10 @@ TEST(HostBoundary, EveryExceptionIsReported) {
 
 // A failed request ends the session, as an Error at an entry point always did.
 TEST(HostBoundary, FailureDiscardsTheSession) {
-  guarded([] { engine::useAnalyser(nullptr, "(test)"); });
-  EXPECT_NE(engine::analyser, nullptr);
+  guarded([] { velmora::Session::byDefault().useAnalyser(nullptr, "(test)"); });
+  EXPECT_NE(velmora::Session::byDefault().analyser.get(), nullptr);
   guarded([] { throw std::runtime_error("lost"); });
-  EXPECT_EQ(engine::analyser, nullptr);
+  EXPECT_EQ(velmora::Session::byDefault().analyser.get(), nullptr);
 }
 
 // The message is cut to the room the host gives, and still ends with its NUL.

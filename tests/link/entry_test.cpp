@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "link/engine_state.h"
+#include "link/Session.h"
 #include "link/scilink.h"
+#include "runtime/hoststate.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_F(EntryPoint, ErrorsAreFramedAndDiscardTheAnalyser) {
   EXPECT_EQ(bad.out,
             "-- Compile --\n print (zz)\n*** Compile error ***\n Unknown variable\n"
             "at line 1, column 7 of the program text\nprint(zz);\n      ^\n");
-  EXPECT_EQ(engine::analyser, nullptr);
+  EXPECT_EQ(velmora::Session::byDefault().analyser.get(), nullptr);
   // a went with the Analyser.
   EXPECT_EQ(code("print(a);", 200).buffer,
             "*** Velmora compile error ***\r\n Unknown variable\r\n"
@@ -96,6 +97,7 @@ TEST_F(EntryPoint, ProblemSetsMatrixCapture) {
     vl_problem_(text.data(), &flag, &status);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
+    const velmora::SessionScope session(velmora::Session::byDefault());
     EXPECT_EQ(engine::captureMatrix, flag);
   }
 }

@@ -78,7 +78,7 @@ TEST_F(Interrupt, EachLongStepStopsInsideItself) {
     EXPECT_EQ(runPolled(s.step, &countingPoll, 200), 2);
     EXPECT_EQ(lastMessage, kInterrupted);
     // The failed program took the session with it; a new one runs as usual.
-    EXPECT_EQ(engine::analyser, nullptr);
+    EXPECT_EQ(velmora::Session::byDefault().analyser.get(), nullptr);
     EXPECT_EQ(run("print(1+1);"), 0) << lastMessage;
     delete_scilabana_(nullptr);
   }

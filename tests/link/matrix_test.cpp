@@ -6,6 +6,7 @@
 #include "runtime/CapturedMatrix.h"
 #include "fem/Grid.h"
 #include "link/matrix.h"
+#include "runtime/hoststate.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(Matrix, TheProfileOfScalarAndBlockProblems) {
     const Taken again = take();
     EXPECT_EQ(again.status, 2);
     EXPECT_NE(again.message.find("Any work has been done to get the matrix !"), std::string::npos);
-    EXPECT_EQ(engine::analyser, nullptr);
+    EXPECT_EQ(velmora::Session::byDefault().analyser.get(), nullptr);
   }
 }
 

@@ -160,10 +160,10 @@ TEST_F(MeshExchange, HandInsThatAreRefused) {
     std::strcpy(msg, " ");
     EXPECT_NE(c.call(*this), 0);
     EXPECT_NE(std::string(msg).find(c.message), std::string::npos) << msg;
-    EXPECT_EQ(engine::analyser, nullptr);
-    EXPECT_TRUE(hostborders::order.empty());
-    EXPECT_TRUE(hostborders::coordinateList.empty());
-    EXPECT_TRUE(hostborders::expressionList.empty());
+    EXPECT_EQ(velmora::Session::byDefault().analyser.get(), nullptr);
+    EXPECT_TRUE(velmora::Session::byDefault().borders.order.empty());
+    EXPECT_TRUE(velmora::Session::byDefault().borders.coordinateList.empty());
+    EXPECT_TRUE(velmora::Session::byDefault().borders.expressionList.empty());
   }
 }
 
@@ -178,7 +178,7 @@ TEST_F(MeshExchange, AWholeMeshFromArrays) {
     return status;
   };
   ASSERT_EQ(put({1, 1, 2, 3, 3, 4, 1, 1}), 0) << msg;
-  ASSERT_NE(engine::analyser, nullptr);
+  ASSERT_NE(velmora::Session::byDefault().analyser.get(), nullptr);
   EXPECT_EQ(analyser().activeMesh->nv, 4);
   EXPECT_EQ(analyser().activeMesh->nt, 2);
   // The host gives vertex labels only: every vertex keeps its own.
@@ -208,7 +208,7 @@ TEST_F(MeshExchange, NamesTheHostMayGive) {
   EXPECT_EQ(nameStatus("x", 1), 2);
   EXPECT_EQ(nameStatus("solve", 2), 2);
   EXPECT_EQ(nameStatus("c", 1), 0);
-  EXPECT_EQ(engine::analyser, nullptr);
+  EXPECT_EQ(velmora::Session::byDefault().analyser.get(), nullptr);
 
   disc();
   ASSERT_EQ(run("number kept = 1;"), 0);

@@ -106,7 +106,7 @@ TEST_F(Results, RefusedQueriesKeepTheSession) {
   EXPECT_EQ(mesh.status, 1);
   EXPECT_EQ(mesh.message, "Nothing has been captured: the text gives no value on a mesh\r\n");
   EXPECT_TRUE(mesh.values.empty());
-  EXPECT_NE(engine::analyser, nullptr);
+  EXPECT_NE(velmora::Session::byDefault().analyser.get(), nullptr);
   EXPECT_EQ(run("print(kept);"), 0);
 }
 
@@ -115,7 +115,7 @@ TEST_F(Results, AFaultyExpressionEndsTheSession) {
   const Result r = query("u +", 1);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.message.find("*** Velmora compile error ***"), std::string::npos);
-  EXPECT_EQ(engine::analyser, nullptr);
+  EXPECT_EQ(velmora::Session::byDefault().analyser.get(), nullptr);
 }
 
 TEST_F(Results, AMeshNameChoosesTheMesh) {
@@ -146,7 +146,7 @@ TEST_F(Results, TextsThatAreNotExpressionsRunNothing) {
     EXPECT_NE(r.message.find("*** Velmora compile error ***"), std::string::npos) << r.message;
     EXPECT_NE(r.message.find("\"" + text + "\""), std::string::npos) << r.message;
     EXPECT_TRUE(r.values.empty());
-    EXPECT_EQ(engine::analyser, nullptr);
+    EXPECT_EQ(velmora::Session::byDefault().analyser.get(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(file)) << "the statement ran";
   }
 }

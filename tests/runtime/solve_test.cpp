@@ -7,7 +7,7 @@
 #include "runtime/CapturedMatrix.h"
 #include "fem/Grid.h"
 #include "runtime/KeptMatrix.h"
-#include "link/engine_state.h"
+#include "runtime/hoststate.h"
 
 namespace {
 
