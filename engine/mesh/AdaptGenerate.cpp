@@ -51,6 +51,176 @@ Edge& WalkBoundary(const Triangles& bth, Edge& first, int from, int& end, Visit&
 
 double EdgeLength(const Edge& e) { return LengthInterpole(e.v[0]->m, e.v[1]->m, e.v[1]->r - e.v[0]->r); }
 
+// Copies the geometric vertices that end a curve into th; returns their number.
+int32_t CopyCorners(Triangles& th) {
+  Geometry& G = *th.Gh;
+  int32_t corners = 0;
+  for (int32_t i = 0; i < G.nbv; ++i) corners += G.vertices[i].EndsCurve();
+  th.ReserveVertices(corners);
+  th.NbVerticesOnGeomVertex = corners;
+  th.VerticesOnGeomVertex = new GeomAnchor[corners];
+  th.VertexOnBThVertex = new VertexOnBThVertexEntry[corners];
+  for (int32_t i = 0; i < G.nbv; ++i) {
+    GeomVertex& gv = G.vertices[i];
+    gv.to = nullptr;
+    if (!gv.EndsCurve()) continue;
+    Vertex& v = th.vertices[th.nbv];
+    v = gv;
+    v.i = I2();
+    v.t = nullptr;
+    v.tIndex = 0;
+    gv.to = &v;
+    GeomAnchor& a = th.VerticesOnGeomVertex[th.nbv++];
+    a.abscissa = -1;
+    a.vertex = &v;
+    a.onGeomVertex = &gv;
+  }
+  return corners;
+}
+
+// Pairs each corner of th with the background vertex on the same geometric vertex, whose metric it takes.
+void LinkCornersToBackground(Triangles& th, const Triangles& bth, int32_t corners) {
+  for (int32_t i = 0; i < bth.NbVerticesOnGeomVertex; ++i) {
+    const GeomAnchor& a = bth.VerticesOnGeomVertex[i];
+    if (!a.onGeomVertex->EndsCurve()) continue;
+    AssertFail(!a.onGeomVertex->to, "gv->to", __FILE__, __LINE__);
+    AssertFail(th.NbVertexOnBThVertex >= corners, "NbVertexOnBThVertex == NbVerticesOnGeomVertex", __FILE__,
+               __LINE__);
+    Vertex* v = a.onGeomVertex->to;
+    th.VertexOnBThVertex[th.NbVertexOnBThVertex++] = {v, a.vertex};
+    v->m = a.vertex->m;
+  }
+  AssertFail(th.NbVertexOnBThVertex != corners, "NbVertexOnBThVertex == NbVerticesOnGeomVertex", __FILE__,
+             __LINE__);
+}
+
+// A curve of the background boundary between two corners of th, with its metric length.
+struct Curve {
+  Edge& first;  // the background edge it starts with
+  int from;     // the end of `first` it starts from
+  Vertex* A0;
+  Vertex* A1;
+  const Edge& last;
+  double length;
+};
+
+// Equal metric steps of a curve: at least one segment, one new point between consecutive segments.
+struct CurveSplit {
+  int32_t segments, points;
+  double step;
+  explicit CurveSplit(double length)
+      : segments(std::max(1, int32_t(length + 0.5))), points(segments - 1), step(length / segments) {}
+};
+
+// Boundary sizes of the new mesh, summed over the curves.
+struct BoundarySize {
+  int32_t edges = 0, points = 0;
+};
+
+Vertex* CornerOf(const Triangles& th, const GeomVertex& g, const char* what) {
+  Vertex* A = g.to;
+  AssertFail(!(A && A - th.vertices >= 0 && A - th.vertices < th.nbv), what, __FILE__, __LINE__);
+  return A;
+}
+
+// visit(curve) once for each curve of the background boundary, each walked once from one of its ends.
+template <class Visit>
+void ForEachCurve(const Triangles& th, const Triangles& bth, Visit&& visit) {
+  Geometry& G = *th.Gh;
+  for (int32_t k = 0; k < G.nbe; ++k) G.edges[k].flag &= ~MarkCurve;
+  for (int32_t ie = 0; ie < bth.nbe; ++ie)
+    for (int l = 0; l < 2; ++l) {
+      Edge& ei = bth.edges[ie];
+      AssertFail(!ei.on, "pe && ee.on", __FILE__, __LINE__);
+      const GeomVertex* g0 = CurveEnd(*ei.v[l]);
+      if ((ei.on->flag & MarkCurve) || !g0) continue;
+      Vertex* A0 = CornerOf(th, *g0, "A0-vertices>=0 && A0-vertices <nbv");
+      int end = 0;
+      double L = 0;
+      const Edge& last = WalkBoundary(bth, ei, l, end, [&](const Edge& e, int) {
+        e.on->flag |= MarkCurve;
+        L += EdgeLength(e);
+      });
+      Vertex* A1 = CornerOf(th, *CurveEnd(*last.v[end]), "A1-vertices>=0 && A1-vertices <nbv");
+      visit(Curve{ei, l, A0, A1, last, L});
+    }
+}
+
+BoundarySize CountBoundary(const Triangles& th, const Triangles& bth) {
+  BoundarySize n;
+  ForEachCurve(th, bth, [&](const Curve& c) {
+    const CurveSplit s(c.length);
+    n.edges += s.segments;
+    n.points += s.points;
+    if (verbosity > 5)
+      std::cout << " NbSegOnCurve = " << s.segments << " Lstep=" << s.step << " " << n.points
+                << " NBPC= " << s.points << std::endl;
+  });
+  return n;
+}
+
+void ReserveBoundary(Triangles& th, const BoundarySize& n) {
+  th.ReserveVertices(int64_t(th.nbv) + n.points);
+  th.edges = new Edge[n.edges];
+  th.VerticesOnGeomEdge = new GeomAnchor[std::max(n.points, 1)];
+  th.VertexOnBThEdge = new VertexOnBThEdgeEntry[std::max(n.points, 1)];
+}
+
+// The vertices of a curve at equal metric steps, and the chain of edges from A0 to A1 through them.
+void CreateCurve(Triangles& th, const Triangles& bth, const Curve& c, const BoundarySize& n) {
+  const CurveSplit s(c.length);
+  Vertex* prev = c.A0;
+  Edge* prevEdge = nullptr;
+  auto newEdge = [&](Vertex* b, int32_t ref, GeomEdge* on) {
+    AssertFail(!(th.nbe < n.edges), "edges && nbe < nbex", __FILE__, __LINE__);
+    Edge& ed = th.edges[th.nbe++];
+    ed.v[0] = prev;
+    ed.v[1] = b;
+    ed.ref = ref;
+    ed.on = on;
+    ed.adj[0] = prevEdge;
+    ed.adj[1] = nullptr;
+    if (prevEdge) prevEdge->adj[1] = &ed;
+    prevEdge = &ed;
+    prev = b;
+  };
+  int32_t made = 0;
+  double L0 = 0, sNew = s.step;
+  int end = 0;
+  WalkBoundary(bth, c.first, c.from, end, [&](Edge& e, int from) {
+    const double LAB = EdgeLength(e);
+    for (; made < s.points && sNew <= L0 + LAB; ++made, sNew += s.step) {
+      AssertFail(!(th.nbv < th.nbvx), "vertices && nbv<nbvx", __FILE__, __LINE__);
+      AssertFail(!(th.NbVerticesOnGeomEdge < n.points),
+                 "VerticesOnGeomEdge && NbVerticesOnGeomEdge < NbVerticesOnGeomEdgex", __FILE__, __LINE__);
+      AssertFail(!(sNew >= L0), "sNew >= L0", __FILE__, __LINE__);
+      AssertFail(!LAB, "LAB", __FILE__, __LINE__);
+      // sNew <= L0 + LAB still lets the quotient round just above 1
+      const double se = std::min((sNew - L0) / LAB, 1.0);
+      AssertFail(!(se >= 0 && se <= 1), "se>=0 && se <= 1", __FILE__, __LINE__);
+      // the tables measure e from v[0]: a walk from v[1] asks for the complementary fraction
+      const R2 ab = e.v[1]->r - e.v[0]->r;
+      const double X = AbscissaInterpole(e.v[0]->m, e.v[1]->m, ab, from == 0 ? se : 1 - se, true);
+      Vertex& v = th.vertices[th.nbv++];
+      v = Vertex();
+      v.ref = e.ref;
+      GeomAnchor& a = th.VerticesOnGeomEdge[th.NbVerticesOnGeomEdge++];
+      GeomEdge* g = th.Gh->ProjectOnCurve(e, X, v, a);
+      th.VertexOnBThEdge[th.NbVertexOnBThEdge++] = {&v, &e, X};
+      newEdge(&v, e.ref, g);
+    }
+    L0 += LAB;
+  });
+  newEdge(c.A1, c.last.ref, c.last.on);
+  if (verbosity > 5)
+    std::cout << " Fin curve A1" << *c.A1 << "-------------" << s.points << " == " << made << std::endl;
+  AssertFail(made != s.points, "i==NbCreatePointOnCurve", __FILE__, __LINE__);
+}
+
+void CreateBoundary(Triangles& th, const Triangles& bth, const BoundarySize& n) {
+  ForEachCurve(th, bth, [&](const Curve& c) { CreateCurve(th, bth, c, n); });
+}
+
 }  // namespace
 
 std::unique_ptr<Triangles> Triangles::GenerateFrom(Triangles& bth, int32_t nbvx) {
@@ -60,133 +230,17 @@ std::unique_ptr<Triangles> Triangles::GenerateFrom(Triangles& bth, int32_t nbvx)
   th->PreInit(0);
   th->userLimit = nbvx;
   currentMesh = th.get();
-  Geometry& G = *th->Gh;
   bth.SetVertexFieldOn();
   bth.MakeQuadTree();
   const double expected = ExpectedVertices(bth);
   th->RefuseIfTooLarge(expected);
 
-  int32_t corners = 0;
-  for (int32_t i = 0; i < G.nbv; ++i) corners += G.vertices[i].EndsCurve();
-  th->ReserveVertices(corners);
-  th->NbVerticesOnGeomVertex = corners;
-  th->VerticesOnGeomVertex = new GeomAnchor[corners];
-  th->VertexOnBThVertex = new VertexOnBThVertexEntry[corners];
-  for (int32_t i = 0; i < G.nbv; ++i) {
-    GeomVertex& gv = G.vertices[i];
-    gv.to = nullptr;
-    if (!gv.EndsCurve()) continue;
-    Vertex& v = th->vertices[th->nbv];
-    v = gv;
-    v.i = I2();
-    v.t = nullptr;
-    v.tIndex = 0;
-    gv.to = &v;
-    GeomAnchor& a = th->VerticesOnGeomVertex[th->nbv++];
-    a.abscissa = -1;
-    a.vertex = &v;
-    a.onGeomVertex = &gv;
-  }
-  for (int32_t i = 0; i < bth.NbVerticesOnGeomVertex; ++i) {
-    const GeomAnchor& a = bth.VerticesOnGeomVertex[i];
-    if (!a.onGeomVertex->EndsCurve()) continue;
-    AssertFail(!a.onGeomVertex->to, "gv->to", __FILE__, __LINE__);
-    AssertFail(th->NbVertexOnBThVertex >= corners, "NbVertexOnBThVertex == NbVerticesOnGeomVertex", __FILE__,
-               __LINE__);
-    Vertex* v = a.onGeomVertex->to;
-    th->VertexOnBThVertex[th->NbVertexOnBThVertex++] = {v, a.vertex};
-    v->m = a.vertex->m;
-  }
-  AssertFail(th->NbVertexOnBThVertex != corners, "NbVertexOnBThVertex == NbVerticesOnGeomVertex", __FILE__,
-             __LINE__);
-
-  int32_t edgeCount = 0, onEdgeCount = 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int32_t k = 0; k < G.nbe; ++k) G.edges[k].flag &= ~MarkCurve;
-    for (int32_t ie = 0; ie < bth.nbe; ++ie)
-      for (int l = 0; l < 2; ++l) {
-        Edge& ei = bth.edges[ie];
-        AssertFail(!ei.on, "pe && ee.on", __FILE__, __LINE__);
-        const GeomVertex* g0 = CurveEnd(*ei.v[l]);
-        if ((ei.on->flag & MarkCurve) || !g0) continue;
-        Vertex* A0 = g0->to;
-        AssertFail(!(A0 && A0 - th->vertices >= 0 && A0 - th->vertices < th->nbv),
-                   "A0-vertices>=0 && A0-vertices <nbv", __FILE__, __LINE__);
-        int end = 0;
-        double L = 0;
-        const Edge& last = WalkBoundary(bth, ei, l, end, [&](const Edge& e, int) {
-          e.on->flag |= MarkCurve;
-          L += EdgeLength(e);
-        });
-        const GeomVertex* g1 = CurveEnd(*last.v[end]);
-        Vertex* A1 = g1->to;
-        AssertFail(!(A1 && A1 - th->vertices >= 0 && A1 - th->vertices < th->nbv),
-                   "A1-vertices>=0 && A1-vertices <nbv", __FILE__, __LINE__);
-        const int32_t nbSeg = std::max(1, int32_t(L + 0.5));
-        const int32_t planned = nbSeg - 1;
-        const double Lstep = L / nbSeg;
-        if (pass == 0) {
-          edgeCount += nbSeg;
-          onEdgeCount += planned;
-          if (verbosity > 5)
-            std::cout << " NbSegOnCurve = " << nbSeg << " Lstep=" << Lstep << " " << onEdgeCount
-                      << " NBPC= " << planned << std::endl;
-          continue;
-        }
-        Vertex* prev = A0;
-        Edge* prevEdge = nullptr;
-        auto newEdge = [&](Vertex* b, int32_t ref, GeomEdge* on) {
-          AssertFail(!(th->nbe < edgeCount), "edges && nbe < nbex", __FILE__, __LINE__);
-          Edge& ed = th->edges[th->nbe++];
-          ed.v[0] = prev;
-          ed.v[1] = b;
-          ed.ref = ref;
-          ed.on = on;
-          ed.adj[0] = prevEdge;
-          ed.adj[1] = nullptr;
-          if (prevEdge) prevEdge->adj[1] = &ed;
-          prevEdge = &ed;
-          prev = b;
-        };
-        int32_t made = 0;
-        double L0 = 0, sNew = Lstep;
-        WalkBoundary(bth, ei, l, end, [&](Edge& e, int from) {
-          const double LAB = EdgeLength(e);
-          for (; made < planned && sNew <= L0 + LAB; ++made, sNew += Lstep) {
-            AssertFail(!(th->nbv < th->nbvx), "vertices && nbv<nbvx", __FILE__, __LINE__);
-            AssertFail(!(th->NbVerticesOnGeomEdge < onEdgeCount),
-                       "VerticesOnGeomEdge && NbVerticesOnGeomEdge < NbVerticesOnGeomEdgex", __FILE__, __LINE__);
-            AssertFail(!(sNew >= L0), "sNew >= L0", __FILE__, __LINE__);
-            AssertFail(!LAB, "LAB", __FILE__, __LINE__);
-            // sNew <= L0 + LAB still lets the quotient round just above 1
-            const double se = std::min((sNew - L0) / LAB, 1.0);
-            AssertFail(!(se >= 0 && se <= 1), "se>=0 && se <= 1", __FILE__, __LINE__);
-            // the tables measure e from v[0]: a walk from v[1] asks for the complementary fraction
-            const R2 ab = e.v[1]->r - e.v[0]->r;
-            const double X = AbscissaInterpole(e.v[0]->m, e.v[1]->m, ab, from == 0 ? se : 1 - se, true);
-            Vertex& v = th->vertices[th->nbv++];
-            v = Vertex();
-            v.ref = e.ref;
-            GeomAnchor& a = th->VerticesOnGeomEdge[th->NbVerticesOnGeomEdge++];
-            GeomEdge* g = G.ProjectOnCurve(e, X, v, a);
-            th->VertexOnBThEdge[th->NbVertexOnBThEdge++] = {&v, &e, X};
-            newEdge(&v, e.ref, g);
-          }
-          L0 += LAB;
-        });
-        newEdge(A1, last.ref, last.on);
-        if (verbosity > 5)
-          std::cout << " Fin curve A1" << *A1 << "-------------" << planned << " == " << made << std::endl;
-        AssertFail(made != planned, "i==NbCreatePointOnCurve", __FILE__, __LINE__);
-      }
-    if (pass == 0) {
-      th->ReserveVertices(int64_t(th->nbv) + onEdgeCount);
-      th->edges = new Edge[edgeCount];
-      th->VerticesOnGeomEdge = new GeomAnchor[std::max(onEdgeCount, 1)];
-      th->VertexOnBThEdge = new VertexOnBThEdgeEntry[std::max(onEdgeCount, 1)];
-    }
-  }
+  LinkCornersToBackground(*th, bth, CopyCorners(*th));
+  const BoundarySize n = CountBoundary(*th, bth);
+  ReserveBoundary(*th, n);
+  CreateBoundary(*th, bth, n);
   AssertFail(!th->nbe, "nbe", __FILE__, __LINE__);
+
   th->InsertVertices();
   th->ForceBoundary();
   th->DetectSubDomains(0);

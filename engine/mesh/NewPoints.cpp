@@ -25,14 +25,139 @@ void MetricBox(const Triangles& th, const Vertex& v, Icoor1& hx, Icoor1& hy) {
   hy = Icoor1(float(std::sqrt(m.a11 / d)) * th.coefIcoor);
 }
 
+// Per triangle, the wave that split its sides and the wave whose chain holds it.
+struct WaveMarks {
+  std::vector<int32_t> processed, queued;
+  explicit WaveMarks(int32_t nbtx) : processed(size_t(nbtx), -1), queued(size_t(nbtx), 0) {}
+  void resize(int32_t nbtx) {
+    processed.resize(size_t(nbtx), -1);
+    queued.resize(size_t(nbtx), 0);
+  }
+};
+
+// Points at unit metric length along the sides of the chain's triangles, each side split once a wave.
+void ProposeCandidates(Triangles& th, Triangles& Bh, const std::vector<int32_t>& chain, int32_t wave,
+                       WaveMarks& marks, std::vector<Vertex>& candidates) {
+  candidates.clear();
+  for (const int32_t it : chain) {
+    engine::checkInterrupt();
+    marks.processed[size_t(it)] = wave;
+    Triangle& t = th.triangles[it];
+    if (!t.link || t.det < 0) continue;
+    for (int j = 0; j < 3; ++j) {
+      const Triangle* u = t.adj[j];
+      if (t.Locked(j) || !u || u->det < 0 || marks.processed[size_t(th.Number(u))] == wave) continue;
+      // On its own mesh the side starts in t: no walk to find its first end.
+      th.pointList.SplitEdge(Bh, t.v[VerticesOfTriangularEdge[j][0]]->r, t.v[VerticesOfTriangularEdge[j][1]]->r,
+                             &Bh == &th ? &t : nullptr);
+      th.pointList.Length();
+      int32_t made = int32_t(candidates.size());
+      candidates.resize(candidates.size() + size_t(th.pointList.PointCount()));
+      th.pointList.NewPoints(candidates.data(), made);
+    }
+  }
+}
+
+// Candidates snapped to the integer grid, in insertion order.
+void PrepareCandidates(Triangles& th, std::vector<Vertex>& candidates) {
+  for (Vertex& c : candidates) {
+    c.i = th.toI2(c.r);
+    c.r = th.toR2(c.i);
+  }
+  InsertionOrder(candidates.data(), int32_t(candidates.size()), th.random);
+}
+
+struct InsertionCounts {
+  int32_t accepted = 0, tooClose = 0;
+  int64_t swaps = 0;
+};
+
+// Inserts every candidate not too close to a vertex already there, with swaps around it.
+InsertionCounts InsertCandidates(Triangles& th, const std::vector<Vertex>& candidates, int32_t nbvold,
+                                 WaveMarks& marks) {
+  const int32_t nbvnew = int32_t(candidates.size());
+  InsertionCounts n;
+  Triangle* near = nullptr;  // where the last accepted vertex went
+  for (int32_t iv = 0; iv < nbvnew; ++iv) {
+    const Vertex& vi = candidates[size_t(iv)];
+    Icoor1 hx, hy;
+    MetricBox(th, vi, hx, hy);
+    if (th.quadtree->FindTooClose(vi, kTooClose, hx, hy)) {
+      ++n.tooClose;
+      continue;
+    }
+    if (th.nbv >= th.VertexLimit()) th.RefuseVertices(int64_t(th.nbv) + 1, "at least ");
+    if (th.nbv == th.nbvx) {
+      th.ReserveVertices(int64_t(th.nbv) + 1);  // the arrays move
+      marks.resize(th.nbtx);
+      near = nullptr;
+    }
+    Vertex& vj = th.vertices[th.nbv++] = vi;
+    vj.ref = 0;
+    ++n.accepted;
+    Icoor2 dete[3];
+    Triangle* tcvj = th.FindTriangleContaining(vj.i, dete, near);
+    if (!tcvj->link) {
+      std::cerr << " PB insert point " << th.Number(&vj) << " [" << vj.r.x << "," << vj.r.y << "] in triangle "
+                << th.Number(tcvj) << " outside the domain; " << nbvold << " " << iv << " " << nbvnew << std::endl;
+      raiseMeshFatal(1001);
+    }
+    th.quadtree->AddVertex(vj);
+    meshCheck(tcvj->det >= 0, MeshCheck::NewPointsSplit, "tcvj && tcvj->det >= 0");
+    th.SplitTriangleAt(vj, *tcvj, dete);
+    n.swaps += th.OptimAroundVertex(vj, 0);
+    near = vj.t;
+  }
+  return n;
+}
+
+int64_t SwapAroundNewVertices(Triangles& th, int32_t nbvold) {
+  int64_t swaps = 0;
+  for (int32_t i = nbvold; i < th.nbv; ++i) swaps += th.OptimAroundVertex(th.vertices[i], 0);
+  return swaps;
+}
+
+// The next wave's chain: every triangle around a vertex of this wave, once.
+void ChainAroundNewVertices(const Triangles& th, int32_t nbvold, int32_t wave, WaveMarks& marks,
+                            std::vector<int32_t>& next) {
+  next.clear();
+  for (int32_t i = nbvold; i < th.nbv; ++i) {
+    Vertex& s = th.vertices[i];
+    if (!s.hasTriangle()) continue;
+    TurnAroundVertex turn{s.t, s.tIndex};
+    Triangle* start = turn.t;
+    for (int32_t k = 0;; ++k) {
+      meshCheck(k <= th.nbt && turn.vertex() == &s, MeshCheck::NewPointsTurn, "ta.EdgeVertex(0) == s");
+      const int32_t n = th.Number(turn.t);
+      if (marks.queued[size_t(n)] != wave + 1) {
+        marks.queued[size_t(n)] = wave + 1;
+        next.push_back(n);
+      }
+      turn.step();
+      if (turn.t == start) break;
+    }
+  }
+}
+
+// Last swaps around every vertex, which then forgets its triangle.
+int64_t FinalSwaps(Triangles& th) {
+  int64_t swaps = 0;
+  for (int32_t i = 0; i < th.nbv; ++i) {
+    Vertex& s = th.vertices[i];
+    if (!s.hasTriangle()) continue;
+    swaps += th.OptimAroundVertex(s, 0);
+    s.t = nullptr;
+  }
+  return swaps;
+}
+
 }  // namespace
 
 void Triangles::NewPoints(Triangles& Bh) {
   if (verbosity > 2) std::cout << " -- Triangles::NewPoints " << std::endl;
   if (verbosity > 3) std::cout << " nbv (in)  on Boundary  = " << nbv << std::endl;
   MakeQuadTree();
-  // processed[t]: wave that split t's sides; queued[t]: wave whose chain holds t.
-  std::vector<int32_t> processed(nbtx, -1), queued(nbtx, 0);
+  WaveMarks marks(nbtx);
   // Candidates of a wave live apart: only the accepted ones take room in the mesh.
   std::vector<Vertex> candidates;
   std::vector<int32_t> chain, next;
@@ -41,102 +166,22 @@ void Triangles::NewPoints(Triangles& Bh) {
   int64_t totalSwaps = 0;
   for (int32_t wave = 0; !chain.empty(); ++wave) {
     const int32_t nbvold = nbv;
-    candidates.clear();
-    for (const int32_t it : chain) {
-      engine::checkInterrupt();
-      processed[it] = wave;
-      Triangle& t = triangles[it];
-      if (!t.link || t.det < 0) continue;
-      for (int j = 0; j < 3; ++j) {
-        const Triangle* u = t.adj[j];
-        if (t.Locked(j) || !u || u->det < 0 || processed[Number(u)] == wave) continue;
-        // On its own mesh the side starts in t: no walk to find its first end.
-        pointList.SplitEdge(Bh, t.v[VerticesOfTriangularEdge[j][0]]->r, t.v[VerticesOfTriangularEdge[j][1]]->r,
-                            &Bh == this ? &t : nullptr);
-        pointList.Length();
-        int32_t made = int32_t(candidates.size());
-        candidates.resize(candidates.size() + size_t(pointList.PointCount()));
-        pointList.NewPoints(candidates.data(), made);
-      }
-    }
-    const int32_t nbvnew = int32_t(candidates.size());
-    if (verbosity > 5) std::cout << "    Try to Insert the " << nbvnew << " new points " << std::endl;
-    if (nbvnew == 0) break;
-
-    for (Vertex& c : candidates) {
-      c.i = toI2(c.r);
-      c.r = toR2(c.i);
-    }
-    InsertionOrder(candidates.data(), nbvnew, random);
-    int32_t accepted = 0, tooClose = 0;
-    int64_t swaps = 0;
-    Triangle* near = nullptr;  // where the last accepted vertex went
-    for (int32_t iv = 0; iv < nbvnew; ++iv) {
-      const Vertex& vi = candidates[size_t(iv)];
-      Icoor1 hx, hy;
-      MetricBox(*this, vi, hx, hy);
-      if (quadtree->FindTooClose(vi, kTooClose, hx, hy)) {
-        ++tooClose;
-        continue;
-      }
-      if (nbv >= VertexLimit()) RefuseVertices(int64_t(nbv) + 1, "at least ");
-      if (nbv == nbvx) {
-        ReserveVertices(int64_t(nbv) + 1);  // the arrays move
-        processed.resize(size_t(nbtx), -1);
-        queued.resize(size_t(nbtx), 0);
-        near = nullptr;
-      }
-      Vertex& vj = vertices[nbv++] = vi;
-      vj.ref = 0;
-      ++accepted;
-      Icoor2 dete[3];
-      Triangle* tcvj = FindTriangleContaining(vj.i, dete, near);
-      if (!tcvj->link) {
-        std::cerr << " PB insert point " << Number(&vj) << " [" << vj.r.x << "," << vj.r.y << "] in triangle "
-                  << Number(tcvj) << " outside the domain; " << nbvold << " " << iv << " " << nbvnew << std::endl;
-        raiseMeshFatal(1001);
-      }
-      quadtree->AddVertex(vj);
-      meshCheck(tcvj->det >= 0, MeshCheck::NewPointsSplit, "tcvj && tcvj->det >= 0");
-      SplitTriangleAt(vj, *tcvj, dete);
-      swaps += OptimAroundVertex(vj, 0);
-      near = vj.t;
-    }
+    ProposeCandidates(*this, Bh, chain, wave, marks, candidates);
+    if (verbosity > 5) std::cout << "    Try to Insert the " << candidates.size() << " new points " << std::endl;
+    if (candidates.empty()) break;
+    PrepareCandidates(*this, candidates);
+    const InsertionCounts n = InsertCandidates(*this, candidates, nbvold, marks);
     if (verbosity > 3)
-      std::cout << "    Nb Of New Point " << nbvold + accepted << " Nb Of To close Points " << tooClose
-                << " Nb swap = " << swaps << " after ";
-    totalSwaps += swaps;
-    swaps = 0;
-    for (int32_t i = nbvold; i < nbv; ++i) swaps += OptimAroundVertex(vertices[i], 0);
+      std::cout << "    Nb Of New Point " << nbvold + n.accepted << " Nb Of To close Points " << n.tooClose
+                << " Nb swap = " << n.swaps << " after ";
+    totalSwaps += n.swaps;
+    const int64_t swaps = SwapAroundNewVertices(*this, nbvold);
     if (verbosity > 3) std::cout << " NbSwap = " << swaps << std::endl;
     totalSwaps += swaps;
-
-    next.clear();
-    for (int32_t i = nbvold; i < nbv; ++i) {
-      Vertex& s = vertices[i];
-      if (!s.hasTriangle()) continue;
-      TurnAroundVertex turn{s.t, s.tIndex};
-      Triangle* start = turn.t;
-      for (int32_t k = 0;; ++k) {
-        meshCheck(k <= nbt && turn.vertex() == &s, MeshCheck::NewPointsTurn, "ta.EdgeVertex(0) == s");
-        const int32_t n = Number(turn.t);
-        if (queued[n] != wave + 1) {
-          queued[n] = wave + 1;
-          next.push_back(n);
-        }
-        turn.step();
-        if (turn.t == start) break;
-      }
-    }
+    ChainAroundNewVertices(*this, nbvold, wave, marks, next);
     std::swap(chain, next);
   }
-  int64_t finalSwaps = 0;
-  for (int32_t i = 0; i < nbv; ++i) {
-    Vertex& s = vertices[i];
-    if (!s.hasTriangle()) continue;
-    finalSwaps += OptimAroundVertex(s, 0);
-    s.t = nullptr;
-  }
+  const int64_t finalSwaps = FinalSwaps(*this);
   totalSwaps += finalSwaps;
   if (verbosity > 3) std::cout << "   ";
   if (verbosity >= 3)
