@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Sends SIGINT to a program running an endless loop and checks that it stops with "Interrupted".
 #   sigint_test.sh runner RUNNER WORK          the runner exits 2 with the framed message
-#   sigint_test.sh scilab SCILAB LOADER WORK   scilab-cli catches the error, runs the next command, and
-#                                              a later Ctrl-C is Scilab's own again
+#   sigint_test.sh scilab SCILAB LOADER WORK   scilab-cli catches the error and runs the next command
 #   sigint_test.sh gui SCILAB LOADER WORK      Ctrl-C typed into the console of Scilab's window (under
 #                                              Xvfb; Scilab's own break request, not a signal)
 set -uo pipefail
@@ -51,38 +50,24 @@ catch
 end
 vl_exec("number z = 6 * 7; print(z);");
 mprintf("\nNEXT COMMAND RAN\n");
-t = 0;
-for k = 1:1e9
-  t = t + 1;
-  if k == 1000 then
-    mputl("scilab loop", "phase2");
-  end
-end
-mprintf("\nSCILAB LOOP RAN TO ITS END\n");
 exit(0);
 SCE
     "$2" -nwni -nb -f run.sce </dev/null >out 2>err &
     pid=$!
     waitFor out "iteration 3 " || fail "the loop did not start"
     kill -INT "$(cat scilab.pid)"
-    waitFor phase2 "scilab loop" || fail "scilab did not go on after the interrupt"
-    # Scilab's own Ctrl-C: its pause prompt; with no input left it then ends. Under load Scilab now
-    # and then lets a SIGINT pass without a pause (a plain Scilab loop, no Velmora loaded, does it in
-    # about one run of five when eight run at once): ask again, for up to a minute.
-    for _ in $(seq 6); do
-      kill -INT "$(cat scilab.pid)"
-      for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-      kill -0 $pid 2>/dev/null || break
-    done
-    kill -0 $pid 2>/dev/null && { kill -KILL "$(cat scilab.pid)"; fail "scilab did not stop"; }
+    # The handler the engine put in place for the call is Scilab's own again afterwards: the in-process
+    # interrupt tests check that exactly. Scilab's own reaction to a later SIGINT in a Scilab loop
+    # depends on timing (on two loaded cores it misses signals without Velmora too), so it is not
+    # tested here.
+    for _ in $(seq 600); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+    kill -0 $pid 2>/dev/null && { kill -KILL "$(cat scilab.pid)"; fail "scilab did not end"; }
     wait $pid
     grep -q "CAUGHT: vl_exec: problem when calling velmora_code: \*\*\* Velmora execute error \*\*\*.*| Interrupted" out ||
       fail "no caught Interrupted error"
     grep -q "NOT INTERRUPTED" out && fail "the loop was not interrupted"
     grep -q "^42" out || fail "the next program did not run"
     grep -q "NEXT COMMAND RAN" out || fail "the next command did not run"
-    grep -q "Type 'resume' or 'abort'" out || fail "Scilab's own Ctrl-C did not come back"
-    grep -q "SCILAB LOOP RAN TO ITS END" out && fail "Scilab's loop was not interrupted"
     ;;
   gui)
     cat >run.sce <<SCE
