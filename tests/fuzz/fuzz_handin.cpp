@@ -6,41 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "link/meshexchange.h"
 #include "link/scilink.h"
 
 namespace {
 
-class Input {
-public:
-  Input(const std::uint8_t* d, std::size_t n) : d_(d), n_(n) {}
-  bool more() const { return i_ < n_; }
-  std::uint8_t byte() { return i_ < n_ ? d_[i_++] : 0; }
-  // Mostly moderate coordinates, sometimes values that break arithmetic.
-  double real() {
-    switch (const std::uint8_t b = byte()) {
-      case 255: return std::numeric_limits<double>::quiet_NaN();
-      case 254: return std::numeric_limits<double>::infinity();
-      case 253: return 1e300;
-      default: return b / 64.0 - 2;
-    }
-  }
-  std::string text(std::size_t most) {
-    std::string s;
-    for (std::size_t k = byte() % most; k > 0 && more(); --k) s += static_cast<char>(byte());
-    return s;
-  }
-
-private:
-  const std::uint8_t* d_;
-  std::size_t n_;
-  std::size_t i_ = 0;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in(data, size);
+  FuzzInput in(data, size);
   // The host keeps the coordinate arrays alive until the mesh is built.
   std::vector<std::vector<double>> reals;
   std::vector<std::vector<int>> ints;

@@ -9,27 +9,12 @@
 #include <string>
 
 #include "WorkBudget.h"
+#include "FuzzInput.h"
 #include "link/scilink.h"
 #include "link/Session.h"
 #include "mesh/Mesh2.h"
 
 namespace {
-
-class Input {
-public:
-  Input(const std::uint8_t* d, std::size_t n) : d_(d), n_(n) {}
-  bool more() const { return i_ < n_; }
-  std::uint8_t byte() { return i_ < n_ ? d_[i_++] : 0; }
-  template <std::size_t N>
-  const char* pick(const char* const (&table)[N]) {
-    return table[byte() % N];
-  }
-
-private:
-  const std::uint8_t* d_;
-  std::size_t n_;
-  std::size_t i_ = 0;
-};
 
 const char* const numbers[] = {"0",     "1",     "-1",     "0.5",   "2",      "0.01",  "1e-20", "1e30",
                                "-1e30", "0/0",   "1/0",    "-1/0",  "1e-300", "3e38",  "100",   "1e9",
@@ -45,7 +30,7 @@ const char* const options[] = {"hmin",  "hmax", "err",      "errg",        "nbsm
 
 // Small domains: a buildmesh gets room for 50 vertices per border point and 1000 more, within the
 // target's vertex limit for at most 12 points.
-std::string domain(Input& in) {
+std::string domain(FuzzInput& in) {
   const int kind = in.byte() % 4;
   const int borders[] = {1, 4, 2, 6};
   const std::string n = std::to_string(1 + in.byte() % (10 / borders[kind]));
@@ -65,7 +50,7 @@ std::string domain(Input& in) {
   }
 }
 
-std::string program(Input& in) {
+std::string program(FuzzInput& in) {
   std::string text = domain(in) + "femp1 u = x - y;";
   int meshes = 1;
   auto current = [&] { return "m" + std::to_string(meshes - 1); };
@@ -111,7 +96,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in(data, size);
+  FuzzInput in(data, size);
   std::string text = program(in);
   // To read a finding as a program: FUZZ_SHOW_PROGRAM=1 bin/fuzz_meshops FILE
   if (std::getenv("FUZZ_SHOW_PROGRAM")) std::fprintf(stderr, "%s\n", text.c_str());

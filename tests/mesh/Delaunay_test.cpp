@@ -16,21 +16,6 @@ int FiniteTriangles(const Triangles& th) {
   return n;
 }
 
-std::vector<R2> RandomPoints(int n, unsigned seed) {
-  std::mt19937 g(seed);
-  std::uniform_real_distribution<double> u(0, 1);
-  std::vector<R2> p(n);
-  for (R2& q : p) q = R2(u(g), u(g));
-  return p;
-}
-
-std::vector<R2> GridPoints(int k) {
-  std::vector<R2> p;
-  for (int i = 0; i < k; ++i)
-    for (int j = 0; j < k; ++j) p.emplace_back(i, j);
-  return p;
-}
-
 // Insertion may move the records around while it works: each one ends where it was given, with
 // its triangle holding it at its corner and the quadtree finding it at its position.
 void ExpectVerticesWhereGiven(Triangles& th, const std::vector<R2>& pts, bool inserted) {

@@ -1,5 +1,6 @@
 #include "MeshChecker.h"
 
+#include <random>
 #include <sstream>
 
 using namespace zent;
@@ -63,4 +64,19 @@ std::vector<std::string> CheckTriangulation(const Triangles& th, bool delaunay) 
 void SetVertices(Triangles& th, const std::vector<R2>& pts) {
   th.nbv = int(pts.size());
   for (int k = 0; k < th.nbv; ++k) th.vertices[k].r = pts[k];
+}
+
+std::vector<R2> RandomPoints(int n, unsigned seed) {
+  std::mt19937 g(seed);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::vector<R2> p(n);
+  for (R2& q : p) q = R2(u(g), u(g));
+  return p;
+}
+
+std::vector<R2> GridPoints(int k) {
+  std::vector<R2> p;
+  for (int i = 0; i < k; ++i)
+    for (int j = 0; j < k; ++j) p.emplace_back(i, j);
+  return p;
 }

@@ -10,6 +10,11 @@
 // circumcircle (decided exactly).
 std::vector<std::string> CheckTriangulation(const zent::Triangles& th, bool delaunay);
 
+// Point sets to triangulate: n uniform points in the unit square (the same for the same seed), and the
+// k × k integer grid, whose squares are all co-circular.
+std::vector<zent::R2> RandomPoints(int n, unsigned seed);
+std::vector<zent::R2> GridPoints(int k);
+
 // Fills th with the given points (capacity permitting) as its vertices.
 void SetVertices(zent::Triangles& th, const std::vector<zent::R2>& pts);
 

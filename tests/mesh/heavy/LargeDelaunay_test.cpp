@@ -12,21 +12,6 @@ using namespace zent;
 
 namespace {
 
-std::vector<R2> RandomPoints(int n, unsigned seed) {
-  std::mt19937 g(seed);
-  std::uniform_real_distribution<double> u(0, 1);
-  std::vector<R2> p(n);
-  for (R2& q : p) q = R2(u(g), u(g));
-  return p;
-}
-
-std::vector<R2> GridPoints(int k) {
-  std::vector<R2> p;
-  for (int i = 0; i < k; ++i)
-    for (int j = 0; j < k; ++j) p.emplace_back(i, j);
-  return p;
-}
-
 // The finite triangles as sorted corner positions, in order: a triangulation independent of numbering.
 std::vector<std::array<std::pair<double, double>, 3>> Shapes(const Triangles& th) {
   std::vector<std::array<std::pair<double, double>, 3>> all;
