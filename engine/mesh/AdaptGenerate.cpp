@@ -244,7 +244,7 @@ std::unique_ptr<Triangles> Triangles::GenerateFrom(Triangles& bth, int32_t nbvx)
   th->InsertVertices();
   th->ForceBoundary();
   th->DetectSubDomains(0);
-  th->ReserveVertices(std::min<int64_t>(th->VertexLimit(), int64_t(expected * 1.02)));
+  th->ReserveForEstimate(expected);
   bth.ReMakeTriangleContainingTheVertex();
   th->NewPoints(bth);
   currentMesh = nullptr;

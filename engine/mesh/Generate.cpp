@@ -191,7 +191,7 @@ std::unique_ptr<Triangles> Triangles::Generate(Geometry& g, int32_t nbvx) {
   // The interior metric interpolates the boundary's: the boundary mesh tells the final size.
   const double expected = ExpectedVertices(*th);
   th->RefuseIfTooLarge(expected);
-  th->ReserveVertices(std::min<int64_t>(th->VertexLimit(), int64_t(expected * 1.02)));
+  th->ReserveForEstimate(expected);
   th->NewPoints(*th);
   currentMesh = nullptr;
   return th;

@@ -269,6 +269,9 @@ public:
   static double ExpectedVertices(const Triangles& bth);
   // Refuses, before the interior is generated, a mesh that would clearly pass the limit.
   void RefuseIfTooLarge(double expected) const;
+  // Room for the estimated vertex count and a little more, within the limit; an estimate that is not
+  // a number (a degenerate metric) reserves nothing: the arrays then grow as needed.
+  void ReserveForEstimate(double expected);
   // Inserts the midpoint of every interior side joining two vertices on the geometry; returns the
   // number of such sides.
   int32_t SplitInternalEdgeWithBorderVertices();

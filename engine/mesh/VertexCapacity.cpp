@@ -103,6 +103,11 @@ double Triangles::ExpectedVertices(const Triangles& bth) {
   return area / (std::sqrt(3.0) / 2) + perimeter / 2 + 1;
 }
 
+void Triangles::ReserveForEstimate(double expected) {
+  if (!(expected >= 0)) return;
+  ReserveVertices(int64_t(std::min(expected * 1.02, double(VertexLimit()))));
+}
+
 void Triangles::RefuseIfTooLarge(double expected) const {
   // The estimate is rough: only a mesh far beyond the limit is refused before the work.
   if (expected > 1.5 * double(VertexLimit())) RefuseVertices(int64_t(std::min(expected, 1e18)), "about ");
