@@ -6,7 +6,8 @@ vl_exec("border a(t=0,2*pi){x=cos(t);y=sin(t);};" + ..
 [xy, tri, u] = getvlResult("u");
 exact = (1 - xy(:, 2).^2 - xy(:, 3).^2) / 4;
 mprintf("\nvertices: %d, triangles: %d\n", size(xy, 1), size(tri, 1));
-mprintf("max u = %.5f (exact %.5f), largest error at a vertex = %.2e\n", max(u), 0.25, max(abs(u - exact)));
+mprintf("max u = %.5f (exact %.5f)\n", max(u), 0.25);
+mprintf("largest error at a vertex = %.2e\n", max(abs(u - exact)));
 if getscilabmode() <> "NWNI" then
   // fec takes the triangles as [number, v1, v2, v3, 0]: the table getvlResult gives.
   f = scf();
