@@ -32,6 +32,7 @@ check(atomsIsInstalled("velmora"), "velmora is installed");
 path = strsubst(atomsGetInstalledPath("velmora"), "SCIHOME", SCIHOME);
 check(strindex(path, "'"$HOME"'") == 1, "installed under the test home: " + path);
 check(isfile(path + "/lib/libvelmora_c.so") & isfile(path + "/tests/unit_tests/poisson_disc.tst"), "the package files");
+check(isfile(path + "/docs/language.md") & isfile(path + "/examples/poisson_disc.vl"), "the manual and the examples");
 exit(0);'
 
 scilab load '
