@@ -14,6 +14,7 @@ Code blocks, by their info string:
 Any other code block fails the check: every block of the manual runs.
 """
 import argparse
+import concurrent.futures
 import os
 import re
 import shutil
@@ -54,75 +55,97 @@ def options(words):
     return got
 
 
-def run(args):
-    with open(args.manual) as f:
-        text = f.read()
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    failures, chain, files, pending, programs = [], [], {}, {}, 0
-    last = None  # (line, printed lines) of the last program run
+class Program:
+    """One run: a program block with the blocks of its chain before it, and what it must print."""
+
+    def __init__(self, line, chain, files, fails):
+        self.line, self.chain, self.files, self.fails = line, chain, files, fails
+        self.shown = None  # (line, lines, options) of the output block that follows
+
+
+def programs_of(text):
+    """The runs the manual's blocks make, and the faults of the blocks themselves."""
+    faults, runs, chain, files, pending = [], [], [], {}, {}
+    last = None
     for line, info, body in blocks(text):
         words = info.split()
         kind = words[0] if words else ""
         if kind == "vl":
             mode = words[1] if len(words) > 1 else ""
             if mode not in ("", "continue", "error") or len(words) > 2:
-                failures.append(f"line {line}: unknown program block ```{info}")
+                faults.append(f"line {line}: unknown program block ```{info}")
+                last = None
                 continue
             if mode != "continue" or not chain:
                 chain, files = [], {}
             files.update(pending)
             pending = {}
-            chain.append(body)
-            programs += 1
-            folder = os.path.join(work, f"line{line}")
-            os.makedirs(folder)
-            if os.path.isdir(args.data):
-                shutil.copytree(args.data, os.path.join(folder, "data"))
-            for name, content in files.items():
-                with open(os.path.join(folder, name), "w") as f:
-                    f.write(content)
-            names = []
-            for k, program in enumerate(chain):
-                names.append(f"part{k}.vl")
-                with open(os.path.join(folder, names[-1]), "w") as f:
-                    f.write(program)
-            try:
-                done = subprocess.run([args.runner] + names, cwd=folder, stdin=subprocess.DEVNULL,
-                                      capture_output=True, text=True, errors="replace", timeout=300)
-            except subprocess.TimeoutExpired:
-                failures.append(f"line {line}: the program did not end within 300 s")
-                last = None
-                continue
-            printed = (done.stdout + done.stderr).splitlines()
-            last = (line, printed)
-            if (done.returncode != 0) != (mode == "error"):
-                tail = "\n    ".join(printed[-15:])
-                failures.append(f"line {line}: exit status {done.returncode}"
-                                f"{' (it should fail)' if mode == 'error' else ''}:\n    {tail}")
+            chain = chain + [body]
+            last = Program(line, chain, dict(files), mode == "error")
+            runs.append(last)
         elif kind == "output":
-            if last is None:
-                failures.append(f"line {line}: an output block follows no program")
+            if last is None or last.shown is not None:
+                faults.append(f"line {line}: an output block follows no program")
                 continue
             try:
-                opts = options(words[1:])
+                last.shown = (line, body.splitlines(), options(words[1:]))
             except ValueError as e:
-                failures.append(f"line {line}: {e}")
-                continue
-            for m in outputcheck.check_shown(body.splitlines(), last[1], opts["rtol"], opts["atol"]):
-                failures.append(f"line {line} (program at line {last[0]}): {m}")
-            last = None
+                faults.append(f"line {line}: {e}")
         elif kind == "file" and len(words) == 2 and "/" not in words[1]:
             pending[words[1]] = body
         else:
-            failures.append(f"line {line}: a code block of no known kind (```{info}): every block runs")
-    if programs == 0:
+            faults.append(f"line {line}: a code block of no known kind (```{info}): every block runs")
+    return faults, runs
+
+
+def check(program, runner, data, work):
+    """The failures of one run, as messages."""
+    folder = os.path.join(work, f"line{program.line}")
+    os.makedirs(folder)
+    if os.path.isdir(data):
+        shutil.copytree(data, os.path.join(folder, "data"))
+    for name, content in program.files.items():
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(content)
+    names = []
+    for k, text in enumerate(program.chain):
+        names.append(f"part{k}.vl")
+        with open(os.path.join(folder, names[-1]), "w") as f:
+            f.write(text)
+    try:
+        done = subprocess.run([runner] + names, cwd=folder, stdin=subprocess.DEVNULL, capture_output=True,
+                              text=True, errors="replace", timeout=300)
+    except subprocess.TimeoutExpired:
+        return [f"line {program.line}: the program did not end within 300 s"]
+    printed = (done.stdout + done.stderr).splitlines()
+    failures = []
+    if (done.returncode != 0) != program.fails:
+        tail = "\n    ".join(printed[-15:])
+        failures.append(f"line {program.line}: exit status {done.returncode}"
+                        f"{' (it should fail)' if program.fails else ''}:\n    {tail}")
+    if program.shown:
+        line, lines, opts = program.shown
+        for m in outputcheck.check_shown(lines, printed, opts["rtol"], opts["atol"]):
+            failures.append(f"line {line} (program at line {program.line}): {m}")
+    return failures
+
+
+def run(args):
+    with open(args.manual) as f:
+        faults, runs = programs_of(f.read())
+    work = os.path.abspath(args.work)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    # The runs are independent: each has its folder and its session.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
+        results = pool.map(lambda p: check(p, args.runner, args.data, work), runs)
+        failures = faults + [m for r in results for m in r]
+    if not runs:
         failures.append("the manual holds no program")
     if failures:
         print("\n".join("FAILED: " + m for m in failures))
         return 1
-    print(f"{programs} programs ran as shown")
+    print(f"{len(runs)} programs ran as shown")
     return 0
 
 
