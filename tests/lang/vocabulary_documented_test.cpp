@@ -2,8 +2,8 @@
 // built-in function or predefined name without its documentation fails here.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -11,14 +11,42 @@
 #include "session.h"
 
 namespace {
-// The words of the manual's code spans and code blocks.
+void addWords(const std::string& code, std::set<std::string>& words) {
+  std::size_t i = 0;
+  while (i < code.size()) {
+    const auto c = static_cast<unsigned char>(code[i]);
+    if (std::isalpha(c) || c == '_') {
+      std::size_t j = i + 1;
+      while (j < code.size() && (std::isalnum(static_cast<unsigned char>(code[j])) || code[j] == '_')) ++j;
+      words.insert(code.substr(i, j - i));
+      i = j;
+    } else {
+      ++i;
+    }
+  }
+}
+
+// The words of the manual's code blocks (``` fences) and code spans (`...` within a line).
 std::set<std::string> documentedWords(const std::string& manual) {
   std::set<std::string> words;
-  static const std::regex code("```[^\\n]*\\n([\\s\\S]*?)```|`([^`\\n]+)`");
-  static const std::regex word("[A-Za-z_][A-Za-z0-9_]*");
-  for (std::sregex_iterator c(manual.begin(), manual.end(), code), end; c != end; ++c) {
-    const std::string span = (*c)[1].matched ? (*c)[1].str() : (*c)[2].str();
-    for (std::sregex_iterator w(span.begin(), span.end(), word); w != end; ++w) words.insert(w->str());
+  std::istringstream lines(manual);
+  std::string line;
+  bool inBlock = false;
+  while (std::getline(lines, line)) {
+    if (line.rfind("```", 0) == 0) {
+      inBlock = !inBlock;
+      continue;
+    }
+    if (inBlock) {
+      addWords(line, words);
+      continue;
+    }
+    for (std::size_t open = line.find('`'); open != std::string::npos;) {
+      const std::size_t close = line.find('`', open + 1);
+      if (close == std::string::npos) break;
+      addWords(line.substr(open + 1, close - open - 1), words);
+      open = line.find('`', close + 1);
+    }
   }
   return words;
 }
