@@ -32,7 +32,11 @@ def _same_line(want, got, rtol, atol):
     for a, b in zip(w, g):
         x, y = _number(a), _number(b)
         if x is not None and y is not None:
-            if not (abs(x - y) <= rtol * abs(x) + atol or (math.isnan(x) and math.isnan(y))):
+            # An infinity matches only itself: within a relative tolerance of it every number would.
+            if math.isinf(x) or math.isinf(y):
+                if x != y:
+                    return False
+            elif not (abs(x - y) <= rtol * abs(x) + atol or (math.isnan(x) and math.isnan(y))):
                 return False
         elif a != b:
             return False
