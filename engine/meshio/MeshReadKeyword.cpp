@@ -279,7 +279,21 @@ bool ReadMesh(Triangles& th, MeshInput& in, int version, double cutoff) {
     in.skipSpace();
   }
   const bool edgesGiven = th.nbe > 0;
-  if (!reader.geometryGiven()) {
+  bool onGeometry = reader.geometryGiven();
+  for (int32_t i = 0; onGeometry && i < th.nbe; ++i) onGeometry = th.edges[i].on != nullptr;
+  if (reader.geometryGiven() && !onGeometry) {
+    // A geometry without the places of the mesh's boundary on it cannot guide a new mesh: the file
+    // is read as a mesh without geometry.
+    if (verbosity)
+      std::printf(" ## Warning: the file does not say where the mesh lies on its geometry: we skip the geometry\n");
+    delete[] th.VerticesOnGeomVertex;
+    delete[] th.VerticesOnGeomEdge;
+    th.VerticesOnGeomVertex = th.VerticesOnGeomEdge = nullptr;
+    th.NbVerticesOnGeomVertex = th.NbVerticesOnGeomEdge = 0;
+    Release(th.Gh);
+    th.Gh = new Geometry;
+  }
+  if (!onGeometry) {
     if (verbosity)
       std::printf(" ## Warning: Mesh without geometry we construct a geometry (theta =%g degres )\n",
                   cutoff * 180 / M_PI);

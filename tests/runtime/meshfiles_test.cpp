@@ -274,3 +274,23 @@ TEST(MeshFilesCompile, StatementErrors) {
 }
 
 }  // namespace
+
+// A keyword mesh may name a geometry file without saying where its boundary lies on it; adapting it
+// must still follow the mesh's own boundary: the rectangle [0,2]x[0,1] keeps its area and its four
+// labelled sides.
+TEST_F(MeshFiles, AMeshNamingAGeometryItIsNotPlacedOnIsAdaptedOnItsOwnBoundary) {
+  const std::string sides = "Edges 4\n1 2 1\n2 3 2\n3 4 3\n4 1 4\n";
+  const std::string corners = "0 0 1\n2 0 1\n2 1 2\n0 1 2\n";
+  folder.write("rect.gh", "MeshVersionFormatted 0\nDimension 2\nVertices 4\n" + corners + sides + "End\n");
+  folder.write("rect.mesh", "MeshVersionFormatted 0\nDimension 2\nGeometry \"" + folder.file("rect.gh") +
+                                "\"\nVertices 5\n" + corners + "1 0.5 0\n" +
+                                "Triangles 4\n1 2 5 0\n2 3 5 0\n3 4 5 0\n4 1 5 0\n" + sides + "End\n");
+  EXPECT_EQ(s.error("mesh rd = readmesh(\"rect.mesh\"); mesh ad = adaptmesh(rd, x*x);"), "");
+  const Grid& g = grid("ad");
+  double area = 0;
+  for (int k = 0; k < g.nt; ++k) area += g.t[k].area;
+  EXPECT_NEAR(area, 2, 1e-6);
+  EXPECT_GT(g.nv, 5);
+  const std::multiset<int> labels = boundaryLabels(g);
+  EXPECT_EQ(std::set<int>(labels.begin(), labels.end()), (std::set<int>{1, 2, 3, 4}));
+}
