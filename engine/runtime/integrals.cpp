@@ -42,7 +42,8 @@ double Eintegral::eval() const {
 }
 
 // Midpoint rule on every edge whose label is listed, seen from its owner triangle: an edge counts once
-// however many items match, and an interior border has the normal on the left of its direction.
+// however many items match, its samples carry its own label (not that of a corner, which has two),
+// and an interior border has the normal on the left of its direction.
 double Eintegral::alongBoundary(Grid& s, int first, int last) const {
   Analyser& a = *program;
   double result = 0;
@@ -58,7 +59,7 @@ double Eintegral::alongBoundary(Grid& s, int first, int last) const {
       lambda[j] = 0;
       lambda[ia] = lambda[ib] = 0.5;
       const int onTriangle = a.onTriangle;
-      a.SetPoint(1, (va.x + vb.x) * 0.5, (va.y + vb.y) * 0.5, va.where, lambda, -1, 10 * (ia + 1) + ib, k);
+      a.SetPoint(1, (va.x + vb.x) * 0.5, (va.y + vb.y) * 0.5, e.where, lambda, -1, 10 * (ia + 1) + ib, k);
       a.onTriangle = onTriangle;
       result += integrand->eval() * e.length;
     }
