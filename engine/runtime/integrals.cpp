@@ -21,6 +21,7 @@ double Eintegral::eval() const {
   const bool inLoop = a.onTriangle != 0;
   const int first = inLoop ? a.triangle : 0, last = inLoop ? a.triangle + 1 : s.nt;
   Grid* r = a.activeMesh;
+  const PointScope point(a);
   const ContextScope scope(a, &s);
   const auto inRange = [first, last](const Grid& g) {
     if (first < 0 || last > g.nt) throw ErrorExec(Chaine(" int: the current triangle is not in the mesh"));
