@@ -21,6 +21,7 @@ double Eintegral::eval() const {
   const bool inLoop = a.onTriangle != 0;
   const int first = inLoop ? a.triangle : 0, last = inLoop ? a.triangle + 1 : s.nt;
   Grid* r = a.activeMesh;
+  const PointScope point(a);
   const ContextScope scope(a, &s);
   const auto inRange = [first, last](const Grid& g) {
     if (first < 0 || last > g.nt) throw ErrorExec(Chaine(" int: the current triangle is not in the mesh"));
@@ -42,7 +43,8 @@ double Eintegral::eval() const {
 }
 
 // Midpoint rule on every edge whose label is listed, seen from its owner triangle: an edge counts once
-// however many items match, and an interior border has the normal on the left of its direction.
+// however many items match, its samples carry its own label (not that of a corner, which has two),
+// and an interior border has the normal on the left of its direction.
 double Eintegral::alongBoundary(Grid& s, int first, int last) const {
   Analyser& a = *program;
   double result = 0;
@@ -58,7 +60,7 @@ double Eintegral::alongBoundary(Grid& s, int first, int last) const {
       lambda[j] = 0;
       lambda[ia] = lambda[ib] = 0.5;
       const int onTriangle = a.onTriangle;
-      a.SetPoint(1, (va.x + vb.x) * 0.5, (va.y + vb.y) * 0.5, va.where, lambda, -1, 10 * (ia + 1) + ib, k);
+      a.SetPoint(1, (va.x + vb.x) * 0.5, (va.y + vb.y) * 0.5, e.where, lambda, -1, 10 * (ia + 1) + ib, k);
       a.onTriangle = onTriangle;
       result += integrand->eval() * e.length;
     }

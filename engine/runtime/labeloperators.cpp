@@ -24,8 +24,11 @@ struct Located {
   double lambda[3];
 };
 
+// The mesh of the loop being run, or the active mesh outside loops.
+const Grid* meshInUse(const Analyser& a) { return a.grid ? a.grid : a.activeMesh; }
+
 Located locateCurrentPoint(const Analyser& a) {
-  const Grid* g = a.activeMesh;
+  const Grid* g = meshInUse(a);
   if (!g || !g->Th) raiseAssert("g.Th", "analyse", __LINE__);
   const double x = a.x->value[0], y = a.y->value[0];
   double w[3];
@@ -52,15 +55,16 @@ Located locateCurrentPoint(const Analyser& a) {
   return l;
 }
 
-// The current vertex of an assembly loop and its grid, or a null grid outside one.
+// The current vertex and its grid, or a null grid: the vertex of an assembly loop, and also that
+// of an array assignment when anyLoop is set.
 struct LoopVertex {
   const Grid* g;
   int i;
 };
 
-LoopVertex loopVertex(const Analyser& a) {
-  if (!a.onTriangle || a.vertex < 0) return {nullptr, -1};
-  const Grid* g = a.grid ? a.grid : a.activeMesh;
+LoopVertex loopVertex(const Analyser& a, bool anyLoop = false) {
+  if (a.vertex < 0 || !(a.onTriangle || (anyLoop && a.grid))) return {nullptr, -1};
+  const Grid* g = meshInUse(a);
   if (!g || a.vertex >= g->nv) throw ErrorExec(Chaine(" The current vertex is not in the active mesh"));
   return {g, a.vertex};
 }
@@ -104,7 +108,7 @@ EHeavyside::EHeavyside(const RefItem* refs, Analyser* program) : Expr(refs->heig
 double EHeavyside::eval() const {
   const Analyser& a = *program;
   const int d = refs->value();
-  if (const LoopVertex v = loopVertex(a); v.g) return v.g->hasLabel(v.i, d) ? 1.0 : 0.0;
+  if (const LoopVertex v = loopVertex(a, true); v.g) return v.g->hasLabel(v.i, d) ? 1.0 : 0.0;
   const Located l = locateCurrentPoint(a);
   double s = 0;
   for (int i = 0; i < 3; ++i)

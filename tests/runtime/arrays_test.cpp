@@ -111,6 +111,21 @@ TEST_F(Arrays, IndicatorAndPenaltyAtTheVertexOfAnAssembly) {
   }
 }
 
+TEST_F(Arrays, IndicatorOnTheMeshOfTheArray) {
+  bind("th", LatticeSquare(5));
+  bind("other", LatticeSquare(3));  // [0,2]^2, active: its top corners carry label 3 at y = 2
+  s.run("femp1(th) i = Id(3); femp0(th) j = Id(3);");
+  const CTab& i = p1("i");
+  for (int k = 0; k < i.g->nv; ++k) EXPECT_EQ(i.values[k], i.g->v[k].y == 4 ? 1.0 : 0.0) << k;
+  // A centroid is 2/3 of the way to its triangle's side on the top only if two corners lie there.
+  const CTabP0& j = p0("j");
+  for (int k = 0; k < j.g->nt; ++k) {
+    const GridTriangle& t = j.g->t[k];
+    const int top = (t.v[0]->y == 4) + (t.v[1]->y == 4) + (t.v[2]->y == 4);
+    EXPECT_EQ(j.values[k], top == 2 ? 1.0 : 0.0) << k;
+  }
+}
+
 TEST_F(Arrays, P0OnItsOwnMesh) {
   bind("th", LatticeSquare(5));
   s.run("femp0 c = x + label; femp1 f = c;");

@@ -45,6 +45,18 @@ TEST_F(Integrals, OverTheSquareAndAlongItsSides) {
   expectValues(s, std::begin(cases), std::end(cases), 1e-4f);
 }
 
+TEST_F(Integrals, LeaveTheEnclosingExpressionAtItsPoint) {
+  bind("th", LatticeSquare(5));
+  // The terms after an integral are evaluated at the point before it, whatever the integral visited.
+  ASSERT_EQ(s.error("x = 0.25; y = 0.5; number l = label; number v = int(th)(x) + int(2)(y) + x + 10 * y;"
+                    "number m = int(th)(label) + label;"),
+            "");
+  EXPECT_NEAR(s.value("v"), 32 + 8 + 5.25, 1e-9);
+  EXPECT_EQ(s.value("x"), 0.25);
+  EXPECT_EQ(s.value("y"), 0.5);
+  EXPECT_NEAR(s.value("m"), 4 * (1 + 2 + 3 + 4) * 0.5 / 3 + s.value("l"), 1e-9);
+}
+
 TEST_F(Integrals, InsideAnotherIntegralOnlyItsTriangleIsVisited) {
   bind("th", LatticeSquare(5));  // 32 triangles of area 1/2
   const Case cases[] = {
