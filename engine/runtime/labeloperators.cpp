@@ -29,7 +29,9 @@ const Grid* meshInUse(const Analyser& a) { return a.grid ? a.grid : a.activeMesh
 
 Located locateCurrentPoint(const Analyser& a) {
   const Grid* g = meshInUse(a);
-  if (!g || !g->Th) raiseAssert("g.Th", "analyse", __LINE__);
+  // A mesh statement that did not run (in a branch not taken, a loop of no turn) left no mesh.
+  if (!g) throw ErrorExec(Chaine(" The mesh of this statement has not been built"));
+  if (!g->Th) raiseAssert("g.Th", "analyse", __LINE__);
   const double x = a.x->value[0], y = a.y->value[0];
   double w[3];
   int inside = 0;

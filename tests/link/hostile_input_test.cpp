@@ -60,6 +60,11 @@ TEST_F(HostileInput, EndsWithTheCodeAndAUserLevelMessage) {
       {"mesh t0 = movemesh(t0, x, y);", 2, " movemesh: the mesh t0 has not been built"},
       {"mesh t0 = adaptmesh(t0, x);", 2, " adaptmesh: the mesh t0 has not been built"},
       {"mesh th = buildmesh(0);", 2, "Error no point on the frontiere"},
+      // Indicators of labels where no mesh statement has run.
+      {"border c(t=0,2*pi){x=cos(t);y=sin(t);}; if 0 then mesh th = buildmesh(c(10)); number r = Id(th, c);", 2,
+       " The mesh of this statement has not been built"},
+      {"border c(t=0,2*pi){x=cos(t);y=sin(t);}; for i = 1 to 0 do mesh th = buildmesh(c(10)); number r = Id(c);", 2,
+       " The mesh of this statement has not been built"},
       // Borders with points the generator cannot scale or count.
       {"border a(t=0,1){x=0/0;y=t;}; border b(t=0,1){x=1;y=t;}; mesh th = buildmesh(a(10)+b(10));", 2,
        " A border point is not finite"},
