@@ -101,7 +101,9 @@ void Isur::robin(const std::vector<int>& wanted) const {
         lambda[point == 0 ? outCorner : inCorner] = 0.5 - h;
         a.SetPoint(1, (0.5 + h) * nearEnd.x + (0.5 - h) * farEnd.x, (0.5 + h) * nearEnd.y + (0.5 - h) * farEnd.y,
                    e.where, lambda, -1, code, i);
-        const double value = terms->value(0, TermTable::rhs) / terms->value(q, TermTable::dnu);
+        const double flux = terms->value(q, TermTable::dnu);
+        if (flux == 0) throw ErrorExec(Chaine(" The coefficient of dnu in a boundary condition is 0: it cannot be imposed"));
+        const double value = terms->value(0, TermTable::rhs) / flux;
         (point == 0 ? w.gbnd1 : w.gbnd2)[w.vec(edge, q)] = value;
       }
     }
@@ -120,8 +122,10 @@ void Isur::dirichlet(const std::vector<int>& wanted) const {
     const auto label = std::find_first_of(labels.begin(), labels.end(), wanted.begin(), wanted.end());
     if (label == labels.end()) continue;
     a.SetPoint(0, v.x, v.y, *label, zero, p, -1, -1);
-    const double value = terms->value(0, TermTable::rhs);
-    w.dirichlet[w.vec(p, q)] = value != 0 ? value / terms->value(q, TermTable::self) : 0;
+    // A condition on dx(u) or dy(u) alone has no u to fix.
+    const double self = terms->value(q, TermTable::self);
+    if (self == 0) throw ErrorExec(Chaine(" The coefficient of u in a boundary condition is 0: it cannot be imposed"));
+    w.dirichlet[w.vec(p, q)] = terms->value(0, TermTable::rhs) / self;
     w.constrained[w.vec(p, q)] = 1;
   }
 }

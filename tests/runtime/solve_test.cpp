@@ -287,4 +287,19 @@ TEST_F(Solve, SingularSystemsAreRefused) {
   EXPECT_LT(MaxError(p1("u"), [](const GridVertex&) { return 1.0; }), 1e-12);
 }
 
+// A boundary condition whose u (or dnu) coefficient vanishes on its boundary fixes nothing: dividing
+// by it gave an infinite solution that the solve reported as a result.
+TEST_F(Solve, ConditionsThatFixNothingAreRefused) {
+  bind("th", LatticeSquare(5));
+  const std::string noU = " The coefficient of u in a boundary condition is 0: it cannot be imposed";
+  const std::string noDnu = " The coefficient of dnu in a boundary condition is 0: it cannot be imposed";
+  EXPECT_EQ(s.error("solve(u) { pde(u) -laplace(u) = 1; on(1, 2, 3, 4) dx(u) = 1; };"), noU);
+  EXPECT_EQ(s.error("solve(u) { pde(u) -laplace(u) = 1; on(1, 2, 3, 4) dy(u) = 0; };"), noU);
+  // The square's side 4 lies on x = 0, where u*x has no u.
+  EXPECT_EQ(s.error("solve(u) { pde(u) -laplace(u) = 1; on(1, 2, 3, 4) u*x = 1; };"), noU);
+  EXPECT_EQ(s.error("solve(u) { pde(u) -laplace(u) = 1; on(1) u = 0; on(4) dnu(u)*x + u = 1; };"), noDnu);
+  // Away from x = 0 the same coefficient is fine.
+  EXPECT_EQ(s.error("solve(u) { pde(u) -laplace(u) = 1; on(2) u*x = 1; on(1, 3, 4) u = 0; };"), "");
+}
+
 }  // namespace
