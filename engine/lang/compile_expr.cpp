@@ -26,7 +26,7 @@ Expr* node(Analyser& a, Args&&... args) {
 }
 
 Expr* binary(Analyser& a, CVirt2* f, const char* name, Expr* l, Expr* r) { return node<EF2>(a, f, name, l, r); }
-// Comparisons, logical operators and ^ each get a function object of their own.
+// Comparisons and logical operators each get a function object of their own.
 Expr* binary(Analyser& a, CFunc2::Routine routine, const char* name, Expr* l, Expr* r) {
   return binary(a, a.make<CFunc2>(routine), name, l, r);
 }
@@ -110,7 +110,8 @@ Expr* power(Analyser& a) {
   if (a.symbol != tkCaret) return base;
   NestingGuard guard(a);
   nextSymbol(a);
-  return binary(a, ops::power, "power", base, power(a));
+  // a^b is pow(a, b), whose derivatives derive uses: a routine of its own would differentiate to 0.
+  return binary(a, a.table.find("pow")->function2(), "power", base, power(a));
 }
 
 Expr* term(Analyser& a) {

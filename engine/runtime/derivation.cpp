@@ -1,11 +1,15 @@
 #include "runtime/derivation.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/clerror.h"
 #include "lang/compile_expr.h"
 #include "runtime/function.h"
+#include "runtime/expr.h"
 #include "runtime/instr.h"
+#include "lang/iden.h"
 
 // One level of recursion, counted across all the derivations of one statement.
 class Derivation::Step {
@@ -67,6 +71,31 @@ void Derivation::refuse(const char* message) {
 void Derivation::assigns(const Iden* target) const {
   if (target == variable_)
     throw ErrorExec(Chaine(" derive: the function assigns to its variable ") + Chaine(target->name.c_str()));
+}
+
+const Instr* Derivation::body(const Instr* b, Iden* result) {
+  std::vector<Iden*> names;
+  b->assigned(names);
+  names.push_back(result);
+  const Instr* start = emptyInstruction();
+  for (Iden* v : names) {
+    // Names bound to the engine's own integers and doubles hold no number of the body's.
+    if (derivatives_.count(v) || !v->value) continue;
+    // A name no program can write, unique in the table.
+    Iden* dv = a_.table.enregistre("d(" + v->name + ")/d(" + variable_->name + ")#" +
+                                   std::to_string(a_.table.count()));
+    dv->makeNumber(1);
+    derivatives_.emplace(v, dv);
+    start = make<IS>(make<Ibecomes>(dv, make<EC>(0.f)), start);
+  }
+  const Instr* body = of(b);
+  const Instr* end = make<Ibecomes>(result, make<EV>(derivatives_.at(result)));
+  return make<IS>(start, make<IS>(body, end));
+}
+
+Iden* Derivation::derivativeOf(const Iden* v) const {
+  const auto at = derivatives_.find(v);
+  return at == derivatives_.end() ? nullptr : at->second;
 }
 
 void Derivation::tooLarge() { throw ErrorExec(Chaine(" Derivative too large")); }

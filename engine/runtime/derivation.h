@@ -62,6 +62,15 @@ public:
   // derivative must not change.
   void assigns(const Iden* target) const;
 
+  // The derivative of a function's body: every number the body assigns gets a hidden number that
+  // follows its derivative (0 at the start), each assignment sets the derivative before the value,
+  // and the result ends holding its derivative. A body differentiated statement by statement alone
+  // would take each assigned name for a constant.
+  const Instr* body(const Instr* b, Iden* result);
+  // The hidden number that follows v's derivative in the body being differentiated, or null when
+  // the body does not assign v.
+  Iden* derivativeOf(const Iden* v) const;
+
   // A node without a derivative: prints why on the console and abandons the whole derivative.
   [[noreturn]] static void refuse(const char* message);
 
@@ -75,4 +84,5 @@ private:
   Iden* variable_;
   Budget& budget_;
   std::unordered_map<const Expr*, const Expr*> done_;
+  std::unordered_map<const Iden*, Iden*> derivatives_;
 };

@@ -21,7 +21,11 @@ namespace {
 const Expr* variableDerivative(Derivation& dv, const Iden* v) { return dv.make<EC>(v == dv.variable() ? 1.f : 0.f); }
 }  // namespace
 
-const Expr* EV::d(Derivation& dv) const { return variableDerivative(dv, iden); }
+// A number the body assigns has the derivative its assignments gave it.
+const Expr* EV::d(Derivation& dv) const {
+  if (Iden* d = dv.derivativeOf(iden)) return dv.make<EV>(d);
+  return variableDerivative(dv, iden);
+}
 const Expr* EVpint::d(Derivation& dv) const { return variableDerivative(dv, iden); }
 const Expr* EVpfloat::d(Derivation& dv) const { return variableDerivative(dv, iden); }
 
@@ -40,6 +44,20 @@ const Expr* EF2::d(Derivation& dv) const {
   const Expr* fb = dv.make<EF2>(dv.dyOf(f), "der5", a, b);
   CVirt2* times = &ops::product();
   return dv.make<EF2>(&ops::sum(), "der1", dv.make<EF2>(times, "der2", da, fa), dv.make<EF2>(times, "der4", db, fb));
+}
+
+// d(f(a1, ..., an)) = sum over i of d(ai) * (df/dpi)(a1, ..., an), each partial derivative a
+// function of the same parameters and result whose body is differentiated with respect to pi.
+const Expr* EFN::d(Derivation& dv) const {
+  const Expr* sum = nullptr;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const Expr* da = dv.of(args[i]);
+    Derivation byParameter = dv.with(def->params[i]);
+    const FunctionDef* partial = dv.make<FunctionDef>(def->result, def->params, byParameter.body(def->body, def->result));
+    const Expr* term = dv.make<EF2>(&ops::product(), "der8", da, dv.make<EFN>(partial, args));
+    sum = sum ? dv.make<EF2>(&ops::sum(), "der9", sum, term) : term;
+  }
+  return sum ? sum : dv.make<EC>(0.f);
 }
 
 // Instructions.
@@ -62,6 +80,22 @@ const Instr* IS::d(Derivation& dv) const {
   return last;
 }
 
+void IS::assigned(std::vector<Iden*>& names) const {
+  const IS* s = this;
+  for (; s->next_; s = s->next_) s->first->assigned(names);
+  s->first->assigned(names);
+  s->second->assigned(names);
+}
+
+void IIf::assigned(std::vector<Iden*>& names) const {
+  then->assigned(names);
+  if (otherwise) otherwise->assigned(names);
+}
+
+void Ifor::assigned(std::vector<Iden*>& names) const { body->assigned(names); }
+
+void Ibecomes::assigned(std::vector<Iden*>& names) const { names.push_back(target); }
+
 const Instr* IIf::d(Derivation& dv) const {
   const Instr* dthen = dv.of(then);
   return dv.make<IIf>(condition, dthen, otherwise ? dv.of(otherwise) : nullptr);
@@ -69,9 +103,12 @@ const Instr* IIf::d(Derivation& dv) const {
 
 const Instr* Ifor::d(Derivation& dv) const { return dv.make<Ifor>(start, end, dv.of(body), variable); }
 
+// The derivative is set from the values before the assignment, then the value itself.
 const Instr* Ibecomes::d(Derivation& dv) const {
   dv.assigns(target);
-  return dv.make<Ibecomes>(target, dv.of(value));
+  Iden* d = dv.derivativeOf(target);
+  if (!d) return this;
+  return dv.make<IS>(dv.make<Ibecomes>(d, dv.of(value)), this);
 }
 
 // Function objects.
@@ -127,7 +164,7 @@ const CVirt2* CComb2::dy(Derivation& dv) const {
   return chain(dv, df, dv.dyOf(g));
 }
 
-CF2* CF2::derive(Derivation& dv) const { return dv.make<CF2>(result, first, second, dv.of(body)); }
+CF2* CF2::derive(Derivation& dv) const { return dv.make<CF2>(result, first, second, dv.body(body, result)); }
 
 const CVirt2* CF2::dx(Derivation& dv) const {
   Derivation byFirst = dv.with(first);

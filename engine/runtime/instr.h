@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "runtime/evalcost.h"
 #include "runtime/node.h"
 
@@ -11,6 +13,8 @@ public:
   virtual void execute() const = 0;
   // The instruction with every right-hand side differentiated; by default the instruction itself.
   virtual const Instr* d(Derivation&) const { return this; }
+  // Adds the numbers this instruction assigns (those whose values a derivative must follow).
+  virtual void assigned(std::vector<Iden*>&) const {}
   // One run, walked when asked (sequences grow after they are made). A loop counts one pass of its
   // body: the number of passes is the program's own, the same for a function and its derivative.
   // Statements that give no estimate of their own count one.
@@ -31,6 +35,7 @@ public:
   IS(const Instr* first, const Instr* second) : first(first), second(second) {}
   void execute() const override;
   const Instr* d(Derivation& dv) const override;
+  void assigned(std::vector<Iden*>& names) const override;
   EvalCost cost() const override;
   // Makes the sequence n the second instruction.
   void chain(const IS* n) { second = next_ = n; }
@@ -48,6 +53,7 @@ public:
       : condition(condition), then(then), otherwise(otherwise) {}
   void execute() const override;
   const Instr* d(Derivation& dv) const override;
+  void assigned(std::vector<Iden*>& names) const override;
   // The condition and the costlier branch.
   EvalCost cost() const override;
   const Expr* condition;
@@ -62,6 +68,7 @@ public:
       : start(start), end(end), body(body), variable(variable) {}
   void execute() const override;
   const Instr* d(Derivation& dv) const override;
+  void assigned(std::vector<Iden*>& names) const override;
   EvalCost cost() const override;
   const Expr* start;
   const Expr* end;
@@ -74,8 +81,9 @@ class Ibecomes : public Instr {
 public:
   Ibecomes(Iden* target, const Expr* value) : target(target), value(value) {}
   void execute() const override;
-  // Refuses an assignment to the variable itself (the body treats assigned names as constants).
+  // Refuses an assignment to the variable itself; an assigned number gets its derivative first.
   const Instr* d(Derivation& dv) const override;
+  void assigned(std::vector<Iden*>& names) const override;
   EvalCost cost() const override;
   Iden* target;
   const Expr* value;

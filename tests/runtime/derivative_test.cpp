@@ -40,16 +40,22 @@ TEST(Derivative, RulesThroughPrograms) {
       {"f = pow(x, 2);", "x", 3, 0, 6},
       {"f = pow(2, y);", "y", 0, 3, 8 * std::log(2.0)},
       {"f = atan2(y, x);", "x", 1, 1, -0.5},
-      // ^ and the comparisons carry no derivative: their partial derivatives are zero.
-      {"f = x^2;", "x", 3, 0, 0},
+      // ^ is pow; the comparisons are piecewise constant: their partial derivatives are zero.
+      {"f = x^2;", "x", 3, 0, 6},
+      {"f = y^x;", "x", 2, 3, 9 * std::log(3.0)},
       {"f = x < 1;", "x", 0, 0, 0},
       {"f = (x < 1) * x;", "x", 0, 0, 1},
-      // A call of a function definition is kept as it is, not differentiated.
-      {"f = sq(x);", "x", 3, 0, 9},
+      // Calls of function definitions follow the chain rule through their bodies.
+      {"f = sq(x);", "x", 3, 0, 6},
+      {"f = sq(x * y);", "y", 2, 3, 2 * 6 * 2},
+      {"f = lin(x, y);", "y", 2, 3, 2 * 2 * 3},
+      {"f = lin(y, x);", "x", 2, 3, 2 * 3 * 2},
       // A function2 call is differentiated through the called body.
       {"f = q(x, x * x);", "x", 2, 0, 12},
-      // Assigned names are constants of the derivative; the branches and the loop body are kept.
-      {"{ t = x * x; f = t + x; }", "x", 3, 0, 1},
+      // Assigned names carry their derivatives through the body, branches and loops included.
+      {"{ t = x * x; f = t + x; }", "x", 3, 0, 7},
+      {"{ t = x * x; t = t * x; f = t * y; }", "x", 2, 5, 3 * 4 * 5},
+      {"{ t = 0; for i = 1 to 3 do t = t + pow(x, i); f = t; }", "x", 2, 0, 1 + 2 * 2 + 3 * 4},
       {"{ f = 0; if x > 1 then f = x * y; }", "y", 3, 5, 3},
       {"{ f = 0; if x > 1 then f = x * y; }", "y", 0, 5, 0},
       {"if x > 0 then f = x * x else f = -x;", "x", 2, 0, 4},
@@ -58,7 +64,7 @@ TEST(Derivative, RulesThroughPrograms) {
   };
   for (const Case& c : cases) {
     Session s;
-    s.run("sq(u) = u * u; function2 q(u, v) q = u * v; number t = 0;");
+    s.run("sq(u) = u * u; function lin(u, v) = u * v * v; function2 q(u, v) q = u * v; number t = 0; number i = 0;");
     EXPECT_DOUBLE_EQ(derivative(s, c), c.want) << c.body << " by " << c.variable;
   }
 }
@@ -272,8 +278,8 @@ TEST(Derivative, LongBodiesAreNotRecursed) {
   Session s;
   s.run("number t = 0; function2 f(x, y) {" + body + " f = t * x; }");
   s.run("function2 g = derive(f, x); number r = g(2, 0);");
-  // Every t = t + x became t = 1, and f = t * x became f = t.
-  EXPECT_EQ(s.value("r"), 1.0);
+  // t ends as 100000 x, so f = 100000 x^2 and df/dx = 200000 x.
+  EXPECT_EQ(s.value("r"), 400000.0);
 }
 
 }  // namespace
