@@ -1,21 +1,21 @@
 """Peer for examples/stokes.vl: the same Picard (Oseen) iteration for Navier-Stokes flow in the
 channel [0, 2] x [0, 1], P1 velocity and P1 pressure with the pressure term beta h^2/mu laplace(p) in
 the continuity equation, on the structured 2n x n triangulation cut along diagonals (numpy, dense),
-n = 20. Prints the velocity L2 error against Poiseuille's profile 4 y (1 - y), the L2 norm of the
+n = 20 and 40. Prints the velocity L2 error against Poiseuille's profile 4 y (1 - y), the L2 norm of the
 divergence, the mean inlet pressure (the pressure drop: p = 0 at the outlet) and the outlet flow rate."""
 import numpy as np
 from p1 import mesh, gradients, l2_error
 
-MU, BETA, N, STEPS = 0.1, 0.02, 20, 8
+MU, BETA, STEPS = 0.1, 0.02, 8
 
 
 def profile(x, y):
     return 4 * y * (1 - y)
 
 
-def run():
-    pts, tris, bnd = mesh(2 * N, N, 2.0, 1.0)
-    nv, h = len(pts), 1.0 / N
+def run(n):
+    pts, tris, bnd = mesh(2 * n, n, 2.0, 1.0)
+    nv, h = len(pts), 1.0 / n
     X, Y = pts[:, 0], pts[:, 1]
     inlet, outlet = np.isclose(X, 0), np.isclose(X, 2)
     wall = np.isclose(Y, 0) | np.isclose(Y, 1)
@@ -56,6 +56,7 @@ def run():
         k = k[np.argsort(Y[k])]
         return sum((Y[c] - Y[a]) * (values[a] + values[c]) / 2 for a, c in zip(k[:-1], k[1:]))
 
+    print(f"n = {n}:")
     print(f"velocity L2 error {np.hypot(eu, ev):.6g}")
     print(f"divergence {np.sqrt(div2):.6g}")
     print(f"pressure drop {side_mean(inlet, p):.6g} (exact {16 * MU:.6g})")
@@ -63,4 +64,5 @@ def run():
 
 
 if __name__ == "__main__":
-    run()
+    for n in (20, 40):
+        run(n)
