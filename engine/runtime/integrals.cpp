@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/ContextScope.h"
+#include "runtime/PointScope.h"
 #include "fem/Grid.h"
 #include "lang/analyser.h"
 #include "core/clerror.h"
@@ -21,6 +22,7 @@ double Eintegral::eval() const {
   const bool inLoop = a.onTriangle != 0;
   const int first = inLoop ? a.triangle : 0, last = inLoop ? a.triangle + 1 : s.nt;
   Grid* r = a.activeMesh;
+  const PointScope point(a);
   const ContextScope scope(a, &s);
   const auto inRange = [first, last](const Grid& g) {
     if (first < 0 || last > g.nt) throw ErrorExec(Chaine(" int: the current triangle is not in the mesh"));
