@@ -33,9 +33,11 @@ for i = 1:size(e, 1)
 end
 onBoundary = unique(edges(count == 1, :));
 interior = setdiff(1:nv, onBoundary);
-mprintf("vertices %d, triangles %d\n", nv, size(tri, 1));
+mprintf("vertices %d\n", nv);
+mprintf("triangles %d\n", size(tri, 1));
 mprintf("area %.10f\n", sum(areas));
 mprintf("boundary vertices %d\n", size(onBoundary, "*"));
+mprintf("vertices - edges + triangles %d\n", nv - size(edges, 1) + size(tri, 1));
 
 // A = L*U from the profile (one value per entry, b = 1): row i stores columns jlow(i)..jhigh(i);
 // those up to the diagonal are L, those after it U, whose unit diagonal is not stored.
