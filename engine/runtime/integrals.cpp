@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/ContextScope.h"
+#include "runtime/PointScope.h"
 #include "fem/Grid.h"
 #include "lang/analyser.h"
 #include "core/clerror.h"

@@ -66,6 +66,22 @@ TEST_F(Integrals, InsideAnotherIntegralOnlyItsTriangleIsVisited) {
   expectValues(s, std::begin(cases), std::end(cases), 1e-5f);
 }
 
+// The point variables are the caller's again once an integral is evaluated: the terms after it see
+// the point set before it.
+TEST_F(Integrals, LeaveTheCallersPointAsTheyFoundIt) {
+  bind("th", LatticeSquare(5));
+  ASSERT_EQ(s.error("x = 0.25; y = 0.5; label = 7; nrmlx = 0.75; nrmly = -0.5;"), "");
+  const Case cases[] = {
+      {"int(th)(1) + x", 16.25},
+      {"int(th)(x) + 10 * x", 32 + 2.5},
+      {"int(th, b1)(1) + y", 4.5},
+      {"int(th, b2)(nrmlx) + nrmlx + nrmly", -4 + 0.25},
+      {"int(th)(label) + label", 4 * (1 + 2 + 3 + 4) * 0.5 / 3 + 7},
+      {"int(th)(int(th)(1) + x) - x", 32 * 0.25 + 32 - 0.25},  // nested: each sample keeps its point
+  };
+  expectValues(s, std::begin(cases), std::end(cases), 1e-9);
+}
+
 TEST_F(Integrals, OfAPolygonalDiscAndASquareWithAHole) {
   bind("disc", PolygonDisc(99));
   bind("holed", LatticeSquare(5, 1, [](const zent::R2& c) { return c.x > 1 && c.x < 3 && c.y > 1 && c.y < 3; }));

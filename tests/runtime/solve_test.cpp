@@ -153,6 +153,17 @@ TEST_F(Solve, VarsolveMatchesSolveAndReusesItsMatrix) {
   EXPECT_EQ(s.error("varsolve(th, 1)" + form), " Matrix does not exist ");
 }
 
+// A penalty written after an integral takes its data at the vertex, not at the integral's last
+// sample: u = x + 2y is harmonic and P1 holds it, so the penalised solution is it.
+TEST_F(Solve, VarsolvePenaltyAfterAnIntegralSeesTheVertex) {
+  bind("th", LatticeSquare(5));
+  for (const char* form : {"int()(dx(u) * dx(v) + dy(u) * dy(v)) + on(1, 2, 3, 4)(1)(u = x + 2 * y)",
+                           "on(1, 2, 3, 4)(1)(u = x + 2 * y) + int()(dx(u) * dx(v) + dy(u) * dy(v))"}) {
+    ASSERT_EQ(s.error(std::string("varsolve(th) M(u, v) with M = ") + form + ";"), "") << form;
+    EXPECT_LT(MaxError(p1("u"), [](const GridVertex& v) { return v.x + 2 * v.y; }), 1e-4) << form;
+  }
+}
+
 TEST_F(Solve, AssembleSumsTheFormOverTheHatFunctions) {
   bind("th", LatticeSquare(4));
   // int(phi_p) over the support of p: a third of its area.
