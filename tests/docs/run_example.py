@@ -58,4 +58,6 @@ if __name__ == "__main__":
     p.add_argument("example")
     p.add_argument("expect")
     p.add_argument("work")
-    sys.exit(run(p.parse_args()))
+    args = p.parse_args()
+    args.runner = os.path.abspath(args.runner)
+    sys.exit(run(args))
