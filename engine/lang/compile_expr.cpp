@@ -26,7 +26,7 @@ Expr* node(Analyser& a, Args&&... args) {
 }
 
 Expr* binary(Analyser& a, CVirt2* f, const char* name, Expr* l, Expr* r) { return node<EF2>(a, f, name, l, r); }
-// Comparisons, logical operators and ^ each get a function object of their own.
+// Comparisons and logical operators each get a function object of their own.
 Expr* binary(Analyser& a, CFunc2::Routine routine, const char* name, Expr* l, Expr* r) {
   return binary(a, a.make<CFunc2>(routine), name, l, r);
 }
@@ -104,13 +104,13 @@ Expr* primary(Analyser& a) {
   }
 }
 
-// Right-associative: a^b^c is a^(b^c).
+// Right-associative: a^b^c is a^(b^c). It is pow, whose derivatives derive uses.
 Expr* power(Analyser& a) {
   Expr* base = primary(a);
   if (a.symbol != tkCaret) return base;
   NestingGuard guard(a);
   nextSymbol(a);
-  return binary(a, ops::power, "power", base, power(a));
+  return binary(a, a.power, "power", base, power(a));
 }
 
 Expr* term(Analyser& a) {

@@ -4,6 +4,7 @@
 
 #include "core/clerror.h"
 #include "lang/iden.h"
+#include "runtime/CTab.h"
 #include "runtime/derivation.h"
 #include "runtime/expr.h"
 #include "runtime/function.h"
@@ -19,6 +20,11 @@ const Expr* EC::d(Derivation& dv) const { return dv.make<EC>(0.f); }
 
 namespace {
 const Expr* variableDerivative(Derivation& dv, const Iden* v) { return dv.make<EC>(v == dv.variable() ? 1.f : 0.f); }
+
+bool isZero(const Expr* e) {
+  const auto* c = dynamic_cast<const EC*>(e);
+  return c && c->value == 0;
+}
 }  // namespace
 
 const Expr* EV::d(Derivation& dv) const { return variableDerivative(dv, iden); }
@@ -36,10 +42,24 @@ const Expr* EF::d(Derivation& dv) const {
 const Expr* EF2::d(Derivation& dv) const {
   const Expr* da = dv.of(a);
   const Expr* db = dv.of(b);
+  // An array has no symbolic slopes: it is a constant only where its point does not move.
+  if (dynamic_cast<const CTab*>(f) || dynamic_cast<const CTabP0*>(f)) {
+    if (!isZero(da) || !isZero(db)) Derivation::refuse("Arrays cannot be differentiated along their point");
+    return dv.make<EC>(0.f);
+  }
   const Expr* fa = dv.make<EF2>(dv.dxOf(f), "der3", a, b);
   const Expr* fb = dv.make<EF2>(dv.dyOf(f), "der5", a, b);
   CVirt2* times = &ops::product();
   return dv.make<EF2>(&ops::sum(), "der1", dv.make<EF2>(times, "der2", da, fa), dv.make<EF2>(times, "der4", db, fb));
+}
+
+// A formula, f = e, has the derivative of e. A call with arguments would need the partial
+// derivatives of the body in each parameter, which a call does not keep.
+const Expr* EFN::d(Derivation& dv) const {
+  const auto* assignment = dynamic_cast<const Ibecomes*>(def->body);
+  if (!args.empty() || !assignment || assignment->target != def->result)
+    Derivation::refuse("Calls of functions with parameters or of subroutines cannot be differentiated");
+  return dv.of(assignment->value);
 }
 
 // Instructions.

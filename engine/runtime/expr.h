@@ -99,8 +99,8 @@ class EFN : public Expr {
 public:
   EFN(const FunctionDef* def, std::vector<const Expr*> args);
   double eval() const override;
-  // Calls of function definitions are not differentiated: the call itself.
-  const Expr* d(Derivation&) const override { return this; }
+  // A call without arguments is differentiated through its expression; with arguments, refused.
+  const Expr* d(Derivation& dv) const override;
   const FunctionDef* def;
   std::vector<const Expr*> args;
 };
