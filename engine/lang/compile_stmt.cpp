@@ -75,9 +75,23 @@ std::vector<Iden*> parameters(Analyser& a, Iden* owner) {
   return params;
 }
 
+// The function whose result an assignment sets: the one being defined, while its body is
+// compiled. A definition inside a body (a formula in a subroutine) gives the outer one back.
+class Defining {
+public:
+  Defining(Analyser& a, Iden* n) : a_(a), outer_(a.defining) { a.defining = n; }
+  ~Defining() { a_.defining = outer_; }
+  Defining(const Defining&) = delete;
+  Defining& operator=(const Defining&) = delete;
+
+private:
+  Analyser& a_;
+  Iden* outer_;
+};
+
 // name(params) = expression, after the name; explicit with function, implicit for a new name.
 const Instr* functionDefinition(Analyser& a, Iden* n) {
-  a.defining = n;
+  Defining defining(a, n);
   if (n->type != Iden::inconnu) fail(" New name expected");
   n->makeNumber(1);
   std::vector<Iden*> params;
@@ -159,7 +173,7 @@ const Instr* functionStatement(Analyser& a) { return functionDefinition(a, newNa
 // Takes its final type before its body is compiled, so that the body can assign the result.
 const Instr* subroutineStatement(Analyser& a) {
   Iden* n = newName(a);
-  a.defining = n;
+  Defining defining(a, n);
   n->makeNumber(1);
   std::vector<Iden*> params;
   if (a.symbol == tkLParen) params = parameters(a, n);
@@ -198,7 +212,7 @@ const Instr* deriveDefinition(Analyser& a, Iden* n) {
 const Instr* function2Statement(Analyser& a) {
   nextSymbol(a);
   Iden* n = expectName(a);
-  a.defining = n;
+  Defining defining(a, n);
   if (n->type != Iden::inconnu) fail(" Function name expected ");
   n->makeNumber(1);
   if (a.symbol == tkAssign) return deriveDefinition(a, n);
