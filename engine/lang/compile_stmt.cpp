@@ -1,7 +1,6 @@
 #include "lang/compile_stmt.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <cstddef>
 #include <vector>
 
 #include "lang/analyser.h"
@@ -118,9 +117,9 @@ const Instr* semicolon(Analyser& a) {
 
 const Instr* endOfInput(Analyser&) { return emptyInstruction(); }
 
-[[noreturn]] const Instr* exitStatement(Analyser&) {
-  std::fflush(stdout);
-  std::exit(0);
+const Instr* exitStatement(Analyser& a) {
+  nextSymbol(a);
+  return a.make<Iexit>();
 }
 
 const Instr* ifStatement(Analyser& a) {
