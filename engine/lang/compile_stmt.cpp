@@ -1,5 +1,6 @@
 #include "lang/compile_stmt.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -64,7 +65,8 @@ std::vector<Iden*> parameters(Analyser& a, Iden* owner) {
   std::vector<Iden*> params;
   while (a.symbol != tkRParen) {
     Iden* p = expectName(a);
-    if (p == owner) fail(" Name conflict");
+    // A parameter written twice would receive two arguments in one number.
+    if (p == owner || std::find(params.begin(), params.end(), p) != params.end()) fail(" Name conflict");
     makeNumberIfNew(p);
     if (p->type != Iden::reel) fail(" Variable name expected ");
     if (a.symbol != tkRParen) expect(a, tkComma);

@@ -33,6 +33,8 @@ TEST(Compiler, ErrorMessages) {
       {"int", " Unexpected symbol beginning an instruction "},
       {"number sin = 1;", " Cannot redeclare this as a number "},
       {"f(f) = 1;", " Name conflict"},
+      {"f(a, b, a) = 1;", " Name conflict"},
+      {"subroutine s(a, a) s = a;", " Name conflict"},
       {"f(sin) = 1;", " Variable name expected "},
       {"subroutine pi x = 1;", " New name expected "},
       {"function2 g(a, a) g = 1;", " Name conflict"},
