@@ -116,9 +116,9 @@ void Analyser::registerVocabulary() {
   CVirt2* first = make<CMonome2>(1.0, 1, 0);
   CVirt2* second = make<CMonome2>(1.0, 0, 1);
   CVirt2* unit = make<CMonome2>(1.0, 0, 0);
-  pow->dxCache = make<CComb2>(&ops::product(), second,
+  pow->dxCache = make<CComb2>(&ops::weight(), second,
                               make<CComb2>(pow, first, make<CComb2>(&ops::difference(), second, unit)));
-  pow->dyCache = make<CComb2>(&ops::product(), make<CComp2>(log, first), pow);
+  pow->dyCache = make<CComb2>(&ops::weight(), make<CComp2>(log, first), pow);
   power = pow;
   abs->derivative = make<CFunc>(signRoutine);
   min->dxCache = make<CFunc2>(firstIsLess);

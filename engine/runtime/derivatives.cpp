@@ -13,8 +13,8 @@
 #include "runtime/operators.h"
 #include "runtime/userfunction.h"
 
-// Expressions. Products and sums in the derivatives are new nodes on the shared product and sum
-// objects.
+// Expressions. Products and sums in the derivatives are new nodes on the shared weight (a product
+// in which a zero factor wins) and sum objects.
 
 const Expr* EC::d(Derivation& dv) const { return dv.make<EC>(0.f); }
 
@@ -35,7 +35,7 @@ const Expr* EVpfloat::d(Derivation& dv) const { return variableDerivative(dv, id
 const Expr* EF::d(Derivation& dv) const {
   const Expr* da = dv.of(arg);
   const Expr* outer = dv.make<EF>(dv.of(f), "der7", arg);
-  return dv.make<EF2>(&ops::product(), "der6", da, outer);
+  return dv.make<EF2>(&ops::weight(), "der6", da, outer);
 }
 
 // d(f(a, b)) = d(a) * f.dx(a, b) + d(b) * f.dy(a, b); a and b are shared, not copied.
@@ -49,7 +49,7 @@ const Expr* EF2::d(Derivation& dv) const {
   }
   const Expr* fa = dv.make<EF2>(dv.dxOf(f), "der3", a, b);
   const Expr* fb = dv.make<EF2>(dv.dyOf(f), "der5", a, b);
-  CVirt2* times = &ops::product();
+  CVirt2* times = &ops::weight();
   return dv.make<EF2>(&ops::sum(), "der1", dv.make<EF2>(times, "der2", da, fa), dv.make<EF2>(times, "der4", db, fb));
 }
 
@@ -109,12 +109,12 @@ const CVirt2* CVirt2::dy(Derivation&) const { return &ops::zero2(); }
 // f(g)' = g' * f'(g)
 const CVirt* CComp::d(Derivation& dv) const {
   const CVirt* dg = dv.of(g);
-  return dv.make<CComb>(&ops::product(), dg, dv.make<CComp>(dv.of(f), g));
+  return dv.make<CComb>(&ops::weight(), dg, dv.make<CComp>(dv.of(f), g));
 }
 
 // h(f, g)' = f' * h.dx(f, g) + g' * h.dy(f, g)
 const CVirt* CComb::d(Derivation& dv) const {
-  CVirt2* times = &ops::product();
+  CVirt2* times = &ops::weight();
   const CVirt* viaF = dv.make<CComb>(times, dv.of(f), dv.make<CComb>(dv.dxOf(h), f, g));
   const CVirt* viaG = dv.make<CComb>(times, dv.of(g), dv.make<CComb>(dv.dyOf(h), f, g));
   return dv.make<CComb>(&ops::sum(), viaF, viaG);
@@ -122,16 +122,16 @@ const CVirt* CComb::d(Derivation& dv) const {
 
 const CVirt2* CComp2::dx(Derivation& dv) const {
   const CVirt2* dg = dv.dxOf(g);
-  return dv.make<CComb2>(&ops::product(), dg, dv.make<CComp2>(dv.of(f), g));
+  return dv.make<CComb2>(&ops::weight(), dg, dv.make<CComp2>(dv.of(f), g));
 }
 
 const CVirt2* CComp2::dy(Derivation& dv) const {
   const CVirt2* dg = dv.dyOf(g);
-  return dv.make<CComb2>(&ops::product(), dg, dv.make<CComp2>(dv.of(f), g));
+  return dv.make<CComb2>(&ops::weight(), dg, dv.make<CComp2>(dv.of(f), g));
 }
 
 const CVirt2* CComb2::chain(Derivation& dv, const CVirt2* df, const CVirt2* dg) const {
-  CVirt2* times = &ops::product();
+  CVirt2* times = &ops::weight();
   const CVirt2* viaF = dv.make<CComb2>(times, df, dv.make<CComb2>(dv.dxOf(h), f, g));
   const CVirt2* viaG = dv.make<CComb2>(times, dg, dv.make<CComb2>(dv.dyOf(h), f, g));
   return dv.make<CComb2>(&ops::sum(), viaF, viaG);

@@ -48,6 +48,12 @@ TEST(Derivative, RulesThroughPrograms) {
       {"f = atan2(y, x);", "x", 1, 1, -0.5},
       // ^ is pow; the comparisons are piecewise constant, their partial derivatives zero.
       {"f = x^2;", "x", 3, 0, 6},
+      // Where a term's operand does not move, the term is 0, not 0 times an undefined partial
+      // derivative: the exponent's log(x) at x <= 0, the infinite 1/sqrt(0).
+      {"f = x^2;", "x", -3, 0, -6},
+      {"f = pow(x, 3) * y;", "x", 0, 5, 0},
+      {"f = pow(x, 0);", "x", 0, 0, 0},
+      {"f = sqrt(y) * x;", "x", 2, 0, 0},
       {"f = 2^y;", "y", 0, 3, 8 * std::log(2.0)},
       {"f = x < 1;", "x", 0, 0, 0},
       {"f = (x < 1) * x;", "x", 0, 0, 1},
