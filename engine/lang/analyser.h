@@ -5,6 +5,7 @@
 #include "runtime/evalcontext.h"
 #include "runtime/node.h"
 
+class CVirt2;
 class CharSource;
 class Frontiere;
 class SolveList;
@@ -30,6 +31,7 @@ public:
   Iden* curMesh = nullptr;
   Frontiere* ownFrontiere = nullptr;  // made at the first border call or buildmesh
   SolveList* solveList = nullptr;     // of the last solve statement compiled
+  CVirt2* power = nullptr;            // the built-in pow, kept even when its name is reassigned
   double numValue = 0;
   char strValue[256] = {};
   int symbol = -1;

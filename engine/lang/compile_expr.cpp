@@ -104,14 +104,13 @@ Expr* primary(Analyser& a) {
   }
 }
 
-// Right-associative: a^b^c is a^(b^c).
+// Right-associative: a^b^c is a^(b^c). It is pow, whose derivatives derive uses.
 Expr* power(Analyser& a) {
   Expr* base = primary(a);
   if (a.symbol != tkCaret) return base;
   NestingGuard guard(a);
   nextSymbol(a);
-  // a^b is pow(a, b), whose derivatives derive uses: a routine of its own would differentiate to 0.
-  return binary(a, a.table.find("pow")->function2(), "power", base, power(a));
+  return binary(a, a.power, "power", base, power(a));
 }
 
 Expr* term(Analyser& a) {

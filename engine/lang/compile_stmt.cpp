@@ -1,7 +1,7 @@
 #include "lang/compile_stmt.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "lang/analyser.h"
@@ -65,7 +65,8 @@ std::vector<Iden*> parameters(Analyser& a, Iden* owner) {
   std::vector<Iden*> params;
   while (a.symbol != tkRParen) {
     Iden* p = expectName(a);
-    if (p == owner) fail(" Name conflict");
+    // A parameter written twice would receive two arguments in one number.
+    if (p == owner || std::find(params.begin(), params.end(), p) != params.end()) fail(" Name conflict");
     makeNumberIfNew(p);
     if (p->type != Iden::reel) fail(" Variable name expected ");
     if (a.symbol != tkRParen) expect(a, tkComma);
@@ -75,9 +76,23 @@ std::vector<Iden*> parameters(Analyser& a, Iden* owner) {
   return params;
 }
 
+// The function whose result an assignment sets: the one being defined, while its body is
+// compiled. A definition inside a body (a formula in a subroutine) gives the outer one back.
+class Defining {
+public:
+  Defining(Analyser& a, Iden* n) : a_(a), outer_(a.defining) { a.defining = n; }
+  ~Defining() { a_.defining = outer_; }
+  Defining(const Defining&) = delete;
+  Defining& operator=(const Defining&) = delete;
+
+private:
+  Analyser& a_;
+  Iden* outer_;
+};
+
 // name(params) = expression, after the name; explicit with function, implicit for a new name.
 const Instr* functionDefinition(Analyser& a, Iden* n) {
-  a.defining = n;
+  Defining defining(a, n);
   if (n->type != Iden::inconnu) fail(" New name expected");
   n->makeNumber(1);
   std::vector<Iden*> params;
@@ -104,9 +119,9 @@ const Instr* semicolon(Analyser& a) {
 
 const Instr* endOfInput(Analyser&) { return emptyInstruction(); }
 
-[[noreturn]] const Instr* exitStatement(Analyser&) {
-  std::fflush(stdout);
-  std::exit(0);
+const Instr* exitStatement(Analyser& a) {
+  nextSymbol(a);
+  return a.make<Iexit>();
 }
 
 const Instr* ifStatement(Analyser& a) {
@@ -159,7 +174,7 @@ const Instr* functionStatement(Analyser& a) { return functionDefinition(a, newNa
 // Takes its final type before its body is compiled, so that the body can assign the result.
 const Instr* subroutineStatement(Analyser& a) {
   Iden* n = newName(a);
-  a.defining = n;
+  Defining defining(a, n);
   n->makeNumber(1);
   std::vector<Iden*> params;
   if (a.symbol == tkLParen) params = parameters(a, n);
@@ -198,7 +213,7 @@ const Instr* deriveDefinition(Analyser& a, Iden* n) {
 const Instr* function2Statement(Analyser& a) {
   nextSymbol(a);
   Iden* n = expectName(a);
-  a.defining = n;
+  Defining defining(a, n);
   if (n->type != Iden::inconnu) fail(" Function name expected ");
   n->makeNumber(1);
   if (a.symbol == tkAssign) return deriveDefinition(a, n);

@@ -22,6 +22,13 @@ double atanRoutine(double a) { return std::atan(a); }
 // The angle of the point whose ordinate is the first argument.
 double atan2Routine(double a, double b) { return std::atan2(a, b); }
 
+// Derivatives of abs, min and max, away from the points where they have none.
+double signRoutine(double a) { return a > 0 ? 1 : a < 0 ? -1 : 0; }
+double firstIsLess(double a, double b) { return a < b ? 1 : 0; }
+double firstIsNotLess(double a, double b) { return a < b ? 0 : 1; }
+double firstIsGreater(double a, double b) { return a > b ? 1 : 0; }
+double firstIsNotGreater(double a, double b) { return a > b ? 0 : 1; }
+
 struct Keyword {
   const char* word;
   int token;
@@ -73,9 +80,9 @@ void Analyser::registerVocabulary() {
 
   for (const Keyword& k : kKeywords) keyword(k);
 
-  two("min", make<CFunc2>(minRoutine));
-  two("max", make<CFunc2>(maxRoutine));
-  one("abs", make<CFunc>(absRoutine));
+  CVirt2* min = two("min", make<CFunc2>(minRoutine));
+  CVirt2* max = two("max", make<CFunc2>(maxRoutine));
+  CVirt* abs = one("abs", make<CFunc>(absRoutine));
   CVirt2* pow = two("pow", make<CFunc2>(ops::power));
   CVirt* exp = one("exp", make<CFunc>(expRoutine));
   CVirt* log = one("log", make<CFunc>(logRoutine));
@@ -93,6 +100,9 @@ void Analyser::registerVocabulary() {
   v->type = Iden::pint;
 
   // Derivatives of the built-ins, fetched back through the checked accessors.
+  min = table.enregistre("min")->function2();
+  max = table.enregistre("max")->function2();
+  abs = table.enregistre("abs")->function();
   pow = table.enregistre("pow")->function2();
   exp = table.enregistre("exp")->function();
   log = table.enregistre("log")->function();
@@ -106,9 +116,15 @@ void Analyser::registerVocabulary() {
   CVirt2* first = make<CMonome2>(1.0, 1, 0);
   CVirt2* second = make<CMonome2>(1.0, 0, 1);
   CVirt2* unit = make<CMonome2>(1.0, 0, 0);
-  pow->dxCache = make<CComb2>(&ops::product(), second,
+  pow->dxCache = make<CComb2>(&ops::weight(), second,
                               make<CComb2>(pow, first, make<CComb2>(&ops::difference(), second, unit)));
-  pow->dyCache = make<CComb2>(&ops::product(), make<CComp2>(log, first), pow);
+  pow->dyCache = make<CComb2>(&ops::weight(), make<CComp2>(log, first), pow);
+  power = pow;
+  abs->derivative = make<CFunc>(signRoutine);
+  min->dxCache = make<CFunc2>(firstIsLess);
+  min->dyCache = make<CFunc2>(firstIsNotLess);
+  max->dxCache = make<CFunc2>(firstIsGreater);
+  max->dyCache = make<CFunc2>(firstIsNotGreater);
   exp->derivative = exp;
   log->derivative = make<CMonome>(1.0, -1);
   sqrt->derivative = make<CComp>(make<CMonome>(0.5, -1), sqrt);

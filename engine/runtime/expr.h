@@ -99,6 +99,7 @@ class EFN : public Expr {
 public:
   EFN(const FunctionDef* def, std::vector<const Expr*> args);
   double eval() const override;
+  // A call follows the chain rule through its body; a formula is differentiated through its expression.
   const Expr* d(Derivation& dv) const override;
   const FunctionDef* def;
   std::vector<const Expr*> args;

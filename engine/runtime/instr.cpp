@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/clerror.h"
 #include "lang/iden.h"
@@ -13,6 +14,11 @@
 IVide* emptyInstruction() {
   static IVide empty;
   return &empty;
+}
+
+void Iexit::execute() const {
+  std::fflush(stdout);
+  std::exit(0);
 }
 
 void IS::execute() const {

@@ -28,6 +28,12 @@ public:
 };
 IVide* emptyInstruction();
 
+// exit: ends the whole process, with status 0, when it runs.
+class Iexit : public Instr {
+public:
+  [[noreturn]] void execute() const override;
+};
+
 // A sequence of two instructions. Statement lists are chained through second, so that running a
 // long program loops instead of recursing.
 class IS : public Instr {

@@ -6,6 +6,7 @@ namespace ops {
 namespace {
 double add(double a, double b) { return a + b; }
 double subtract(double a, double b) { return a - b; }
+double weigh(double a, double b) { return a == 0 || b == 0 ? 0.0 : a * b; }
 }  // namespace
 
 // Shared objects with their derivative slots preset.
@@ -15,6 +16,9 @@ struct SharedOperators {
   CFunc2 sum{add};
   CFunc2 difference{subtract};
   CMonome2 product{1, 1, 1};
+  CMonome2 second2{1, 0, 1};
+  CMonome2 first2{1, 1, 0};
+  CFunc2 weight{weigh};
   CMonome2 quotient{1, 1, -1};
   CMonome negation{-1, 1};
   CMonome zero{0, 0};
@@ -24,6 +28,8 @@ struct SharedOperators {
     sum.dyCache = &one2;
     difference.dxCache = &one2;
     difference.dyCache = &minusOne2;
+    weight.dxCache = &second2;
+    weight.dyCache = &first2;
   }
 };
 
@@ -39,6 +45,7 @@ SharedOperators& shared() {
 CVirt2& sum() { return shared().sum; }
 CVirt2& difference() { return shared().difference; }
 CVirt2& product() { return shared().product; }
+CVirt2& weight() { return shared().weight; }
 CVirt2& quotient() { return shared().quotient; }
 CVirt& negation() { return shared().negation; }
 CVirt& zero() { return shared().zero; }

@@ -12,6 +12,10 @@ extern thread_local std::shared_ptr<SharedOperators> sharedOperators;
 CVirt2& sum();         // a + b, partial derivatives 1 and 1
 CVirt2& difference();  // a - b, partial derivatives 1 and -1
 CVirt2& product();     // CMonome2 (1, 1, 1)
+// a * b, except that a zero factor gives 0 even against an infinite or undefined one: the factors
+// of the chain rule, where a term whose operand does not move vanishes (d(a^2) at a < 0 multiplies
+// the undefined log(a) by 0). Partial derivatives b and a.
+CVirt2& weight();
 CVirt2& quotient();    // CMonome2 (1, 1, -1)
 CVirt& negation();     // CMonome (-1, 1)
 CVirt& zero();         // CMonome (0, 0)

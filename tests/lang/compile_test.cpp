@@ -20,6 +20,10 @@ TEST(Compiler, ErrorMessages) {
       {"print(zz);", " Unknown variable"},
       {"{ number a = 1;", "Unexpected symbol:  end "},
       {"function f = 1; function f = 2;", " New name expected "},
+      // Once defined, a formula is no longer the function whose result an assignment sets.
+      {"f = 2; f = 3;", " New name expected"},
+      {"subroutine s { s = 1; } s = 2;", " New name expected"},
+      {"function2 g(a, b) g = a; g = 2;", " New name expected"},
       {"sin = 2;", " New name expected"},
       {"if x > 0 && y > 0 then print(1);", "Unexpected symbol: >"},
       {"number r = sin x;", "Unexpected symbol:  identifier "},
@@ -29,6 +33,8 @@ TEST(Compiler, ErrorMessages) {
       {"int", " Unexpected symbol beginning an instruction "},
       {"number sin = 1;", " Cannot redeclare this as a number "},
       {"f(f) = 1;", " Name conflict"},
+      {"f(a, b, a) = 1;", " Name conflict"},
+      {"subroutine s(a, a) s = a;", " Name conflict"},
       {"f(sin) = 1;", " Variable name expected "},
       {"subroutine pi x = 1;", " New name expected "},
       {"function2 g(a, a) g = 1;", " Name conflict"},
@@ -88,6 +94,17 @@ TEST(Compiler, DefinitionsTakeEffectAtCompileTime) {
   EXPECT_EQ(s.iden("t")->type, Iden::fonctionN);
   EXPECT_EQ(s.iden("h")->type, Iden::fonction2);
   EXPECT_EQ(s.iden("p")->type, Iden::reel);
+}
+
+// A definition inside a body gives the result of the outer function back to the assignments
+// that follow it.
+TEST(Compiler, DefinitionsInsideBodies) {
+  Session s;
+  s.run("subroutine s(k) { w = 2 * k; s = w + 1; } number r = s(3);"
+        "function2 g(a, b) { q = a * a; g = q * b; } number t = g(3, 2);");
+  EXPECT_EQ(s.value("r"), 7);
+  EXPECT_EQ(s.value("t"), 18);
+  EXPECT_EQ(s.iden("w")->type, Iden::fonctionN);
 }
 
 TEST(Compiler, ProgramsNeedNoSeparators) {

@@ -109,7 +109,18 @@ TEST(Vocabulary, BuiltinDerivativesArePreset) {
   CVirt2* atan2 = s.iden("atan2")->function2();
   EXPECT_DOUBLE_EQ(atan2->dxCache->eval(1.0, 2.0), 2.0 / 5.0);
   EXPECT_DOUBLE_EQ(atan2->dyCache->eval(1.0, 2.0), -1.0 / 5.0);
-  EXPECT_EQ(s.iden("min")->function2()->dxCache, nullptr);
+  // abs, min and max: the derivative of the branch taken.
+  CVirt* abs = s.iden("abs")->function();
+  EXPECT_EQ(abs->derivative->eval(-2.0), -1.0);
+  EXPECT_EQ(abs->derivative->eval(3.0), 1.0);
+  CVirt2* min = s.iden("min")->function2();
+  EXPECT_EQ(min->dxCache->eval(1.0, 2.0), 1.0);
+  EXPECT_EQ(min->dyCache->eval(1.0, 2.0), 0.0);
+  CVirt2* max = s.iden("max")->function2();
+  EXPECT_EQ(max->dxCache->eval(1.0, 2.0), 0.0);
+  EXPECT_EQ(max->dyCache->eval(1.0, 2.0), 1.0);
+  // ^ is the same function as pow.
+  EXPECT_EQ(s.analyser().power, pow);
 }
 
 }  // namespace

@@ -75,6 +75,21 @@ TEST_F(Arrays, DerivativesOfP1Arrays) {
   EXPECT_EQ(s.error("number v = dy(c);"), "Symbolic derivatives Unimplemented");
 }
 
+// derive takes an array as a constant where its point does not depend on the variable, and
+// refuses it where the point moves.
+TEST_F(Arrays, DeriveOfAnArrayAtAFixedPointOnly) {
+  bind("th", LatticeSquare(5));
+  s.run("femp1 f = 3 * x - 2 * y; femp0 c = 1;"
+        "function2 h(a, b) h = f(1, 2) * a * b + c * a; function2 ha = derive(h, a);");
+  // f(1, 2) = -1 and c = 1 inside the square: dh/da = -b + 1.
+  EXPECT_NEAR(valueOf(s, "x = 1; y = 1; number v = ha(2, 3);"), -2, 1e-12);
+  const std::string moving = "Arrays cannot be differentiated along their point";
+  EXPECT_EQ(s.error("function2 k(a, b) k = f(a, b); function2 ka = derive(k, a);"), moving);
+  EXPECT_EQ(s.error("function2 m(a, b) m = c(a, 0); function2 ma = derive(m, a);"), moving);
+  // Without arguments an array is read at (x, y), which moves with x.
+  EXPECT_EQ(s.error("function2 n(a, b) n = f * a; function2 nx = derive(n, x);"), moving);
+}
+
 TEST_F(Arrays, IndicatorAndPenaltyAtPoints) {
   bind("th", LatticeSquare(5));
   const struct {

@@ -36,15 +36,31 @@ TEST(Derivative, RulesThroughPrograms) {
       {"f = sin(x);", "x", 0.5, 0, std::cos(0.5)},
       {"f = cos(x * x);", "x", 1, 0, -2 * std::sin(1.0)},
       {"f = exp(2 * x);", "x", 0.5, 0, 2 * std::exp(1.0)},
-      {"f = abs(x);", "x", -3, 0, 0},
+      // abs, min and max: the derivative of the branch they take.
+      {"f = abs(x);", "x", -3, 0, -1},
+      {"f = abs(x * y);", "y", 2, 3, 2},
+      {"f = min(x, y);", "x", 1, 2, 1},
+      {"f = min(x, y);", "y", 1, 2, 0},
+      {"f = max(x * x, y);", "x", 3, 2, 6},
+      {"f = max(x * x, y);", "y", 3, 2, 0},
       {"f = pow(x, 2);", "x", 3, 0, 6},
       {"f = pow(2, y);", "y", 0, 3, 8 * std::log(2.0)},
       {"f = atan2(y, x);", "x", 1, 1, -0.5},
-      // ^ is pow; the comparisons are piecewise constant: their partial derivatives are zero.
+      // ^ is pow; the comparisons are piecewise constant, their partial derivatives zero.
       {"f = x^2;", "x", 3, 0, 6},
       {"f = y^x;", "x", 2, 3, 9 * std::log(3.0)},
+      // Where a term's operand does not move, the term is 0, not 0 times an undefined partial
+      // derivative: the exponent's log(x) at x <= 0, the infinite 1/sqrt(0).
+      {"f = x^2;", "x", -3, 0, -6},
+      {"f = pow(x, 3) * y;", "x", 0, 5, 0},
+      {"f = pow(x, 0);", "x", 0, 0, 0},
+      {"f = sqrt(y) * x;", "x", 2, 0, 0},
+      {"f = 2^y;", "y", 0, 3, 8 * std::log(2.0)},
       {"f = x < 1;", "x", 0, 0, 0},
       {"f = (x < 1) * x;", "x", 0, 0, 1},
+      // A formula is differentiated through its expression: k = t * t.
+      {"f = k * x;", "x", 3, 0, 4},
+      {"f = k * x;", "t", 3, 0, 12},
       // Calls of function definitions follow the chain rule through their bodies.
       {"f = sq(x);", "x", 3, 0, 6},
       {"f = sq(x * y);", "y", 2, 3, 2 * 6 * 2},
@@ -64,7 +80,8 @@ TEST(Derivative, RulesThroughPrograms) {
   };
   for (const Case& c : cases) {
     Session s;
-    s.run("sq(u) = u * u; function lin(u, v) = u * v * v; function2 q(u, v) q = u * v; number t = 0; number i = 0;");
+    s.run("sq(u) = u * u; function lin(u, v) = u * v * v; function2 q(u, v) q = u * v; number t = 2; k = t * t;"
+          "number i = 0;");
     EXPECT_DOUBLE_EQ(derivative(s, c), c.want) << c.body << " by " << c.variable;
   }
 }
@@ -122,6 +139,9 @@ TEST(Derivative, Refusals) {
       {"function2 g = derive f, a;", {1, "Unexpected symbol:  identifier "}},
       {"function2 h(a, b) { function2 g = derive(h, a); h = 1; }",
        {1, " A function cannot be called in its own definition"}},
+      // A subroutine without parameters reads what it likes: no parameter to differentiate along.
+      {"subroutine s { number w = 1; s = w; } function2 h(a, b) h = s * a; function2 g = derive(h, a);",
+       {2, "Subroutines without parameters cannot be differentiated"}},
       // An assignment to the variable of differentiation.
       {"function2 h(a, b) { a = a * 2; h = a; } function2 g = derive(h, a);", {2, " derive: the function assigns to its variable a"}},
   };
