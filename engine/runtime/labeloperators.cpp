@@ -107,14 +107,14 @@ const Expr* Eop::d(Derivation&) const { Derivation::refuse("Operator cannot be d
 
 EHeavyside::EHeavyside(const RefItem* refs, Analyser* program) : Expr(refs->height + 1), refs(refs), program(program) {}
 
+// 1 where a vertex carries any of the listed labels, as on(...) matches them.
 double EHeavyside::eval() const {
   const Analyser& a = *program;
-  const int d = refs->value();
-  if (const LoopVertex v = loopVertex(a, true); v.g) return v.g->hasLabel(v.i, d) ? 1.0 : 0.0;
+  if (const LoopVertex v = loopVertex(a, true); v.g) return listed(refs, *v.g, v.i) ? 1.0 : 0.0;
   const Located l = locateCurrentPoint(a);
   double s = 0;
   for (int i = 0; i < 3; ++i)
-    if (l.g->hasLabel(l.g->number(l.t->v[i]), d)) s += l.lambda[i];
+    if (listed(refs, *l.g, l.g->number(l.t->v[i]))) s += l.lambda[i];
   return double(int(s + 0.5));
 }
 

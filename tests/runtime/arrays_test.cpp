@@ -101,7 +101,11 @@ TEST_F(Arrays, IndicatorAndPenaltyAtPoints) {
       {"x = 2; y = 0.5; number v = Id(1);", 1},  // halfway rounds up
       {"x = 2; y = 0.6; number v = Id(1);", 0},
       {"x = 2; y = 4; number v = Id(th, b3);", 1},
-      {"x = 2; y = 4; number v = Id(th, b3, 1);", 0},  // only the last label counts
+      // Any of the listed labels counts, as in on(...).
+      {"x = 2; y = 4; number v = Id(th, b3, 1);", 1},
+      {"x = 2; y = 0; number v = Id(th, b3, 1);", 1},
+      {"x = 2; y = 2; number v = Id(th, b3, 1);", 0},
+      {"x = 0; y = 2; number v = Id(th, b3, 1);", 0},
       {"x = 2; y = 4; number v = on(1, 3)(5)(x = 7);", 1},
       {"x = 2; y = 0.25; number v = on(1)(5)(x = 7);", 1},
       {"x = 2; y = 2; number v = on(1, 3)(5)(x = 7);", 0},
