@@ -15,10 +15,11 @@ picture::MeshArrays gridArrays(const Grid& g) {
   m.triangles.reserve(3 * std::size_t(g.nt));
   for (int k = 0; k < g.nt; ++k)
     for (const GridVertex* p : g.t[k].v) m.triangles.push_back(g.number(p));
-  // A side with one triangle is on the boundary; that triangle runs along it in its corner order.
+  // The boundary: the sides with one triangle, which runs along it in its corner order, and the
+  // interior borders (labelled sides between two triangles), drawn in their own direction.
   for (int l = 0; l < g.ne; ++l) {
     const GridEdge& e = g.e[l];
-    if ((e.left != nullptr) == (e.right != nullptr) || !e.in || !e.out) continue;
+    if (!e.boundary() || !e.in || !e.out) continue;
     const GridVertex* a = e.left ? e.in : e.out;
     const GridVertex* b = e.left ? e.out : e.in;
     m.boundary.push_back(g.number(a));

@@ -11,6 +11,7 @@
 #include "fem/Grid.h"
 #include "mesh/Mesh2.h"
 #include "runtime/frontiere.h"
+#include "runtime/GridPicture.h"
 #include "runtime/meshexpr.h"
 
 using testing::ContainsRegex;
@@ -307,6 +308,24 @@ TEST(SetPoint, AnEdgeWithoutLengthIsAnExecutionError) {
     EXPECT_EQ(e.ErrorMessage.Text(), std::string(" Boundary points are too close: can't get the normal. "));
   }
   a.grid = nullptr;
+}
+
+// A picture draws the whole boundary thick: the outer circle (19 sides of c(20)) and the interior
+// border m (11 sides of m(12)) whose two sides are triangles, each side with its border's number.
+TEST_F(MeshStatements, PicturesDrawInteriorBordersAsBoundary) {
+  s.run("border c(t=0,2*pi){x=cos(t);y=sin(t);} border m(t=0,2*pi){x=0.5*cos(t);y=0.5*sin(t);}"
+        "mesh th = buildmesh(c(20)+m(12));");
+  const picture::MeshArrays m = gridArrays(grid("th"));
+  ASSERT_EQ(m.boundary.size(), 2 * m.boundaryLabels.size());
+  std::multiset<int> labels(m.boundaryLabels.begin(), m.boundaryLabels.end());
+  EXPECT_EQ(labels.count(1), 19u);
+  EXPECT_EQ(labels.count(2), 11u);
+  EXPECT_EQ(labels.size(), 30u);
+  for (std::size_t k = 0; k < m.boundaryLabels.size(); ++k) {
+    const double radius = m.boundaryLabels[k] == 1 ? 1 : 0.5;
+    for (int end : {m.boundary[2 * k], m.boundary[2 * k + 1]})
+      EXPECT_NEAR(std::hypot(m.x[end], m.y[end]), radius, 1e-6);
+  }
 }
 
 }  // namespace
