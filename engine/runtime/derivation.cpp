@@ -77,7 +77,7 @@ const Instr* Derivation::body(const Instr* b, Iden* result) {
   std::vector<Iden*> names;
   b->assigned(names);
   names.push_back(result);
-  const Instr* start = emptyInstruction();
+  std::vector<const Instr*> items;
   for (Iden* v : names) {
     // Names bound to the engine's own integers and doubles hold no number of the body's.
     if (derivatives_.count(v) || !v->value) continue;
@@ -86,11 +86,21 @@ const Instr* Derivation::body(const Instr* b, Iden* result) {
                                    std::to_string(a_.table.count()));
     dv->makeNumber(1);
     derivatives_.emplace(v, dv);
-    start = make<IS>(make<Ibecomes>(dv, make<EC>(0.f)), start);
+    items.push_back(make<Ibecomes>(dv, make<EC>(0.f)));
   }
-  const Instr* body = of(b);
-  const Instr* end = make<Ibecomes>(result, make<EV>(derivatives_.at(result)));
-  return make<IS>(start, make<IS>(body, end));
+  items.push_back(of(b));
+  items.push_back(make<Ibecomes>(result, make<EV>(derivatives_.at(result))));
+  return sequence(items);
+}
+
+const Instr* Derivation::sequence(const std::vector<const Instr*>& items) {
+  IS* last = make<IS>(items[items.size() - 2], items.back());
+  for (std::size_t i = items.size() - 2; i-- > 0;) {
+    IS* n = make<IS>(items[i], nullptr);
+    n->chain(last);
+    last = n;
+  }
+  return last;
 }
 
 Iden* Derivation::derivativeOf(const Iden* v) const {

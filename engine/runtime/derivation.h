@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "lang/analyser.h"
 #include "runtime/expr.h"
@@ -70,6 +71,8 @@ public:
   // The hidden number that follows v's derivative in the body being differentiated, or null when
   // the body does not assign v.
   Iden* derivativeOf(const Iden* v) const;
+  // items (two at least) in order, chained so that they run as a loop, not a recursion.
+  const Instr* sequence(const std::vector<const Instr*>& items);
 
   // A node without a derivative: prints why on the console and abandons the whole derivative.
   [[noreturn]] static void refuse(const char* message);

@@ -90,13 +90,7 @@ const Instr* IS::d(Derivation& dv) const {
   items.push_back(s->first);
   items.push_back(s->second);
   for (auto it = items.rbegin(); it != items.rend(); ++it) *it = dv.of(*it);
-  IS* last = dv.make<IS>(items[items.size() - 2], items.back());
-  for (std::size_t i = items.size() - 2; i-- > 0;) {
-    IS* n = dv.make<IS>(items[i], nullptr);
-    n->chain(last);
-    last = n;
-  }
-  return last;
+  return dv.sequence(items);
 }
 
 void IS::assigned(std::vector<Iden*>& names) const {
