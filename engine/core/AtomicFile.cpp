@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <random>
 
+#include "core/RegularFile.h"
 #include "core/clerror.h"
 
 AtomicFile::AtomicFile(std::string name, Mode mode) : AtomicFile(std::move(name), mode, std::nothrow) {
   if (!isOpen()) {
     done_ = true;
+    if (!refusal_.empty()) throw ErrorExec(Chaine(refusal_.c_str()));
     throw ErrorExec(Chaine("cannot open the file ") + Chaine(name_.c_str()));
   }
 }
@@ -28,46 +30,52 @@ AtomicFile::~AtomicFile() {
 
 bool AtomicFile::open(Mode mode) {
   append_ = mode == Mode::append;
-  int fd = -1;
-  struct stat target;
-  const bool exists = ::stat(name_.c_str(), &target) == 0;
-  if (append_) {
-    fd = ::open(name_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    created_ = fd >= 0;
-    if (fd < 0 && errno == EEXIST) fd = ::open(name_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd >= 0 && !created_) {
-      struct stat st;
-      if (::fstat(fd, &st) == 0) {
-        regular_ = S_ISREG(st.st_mode);
-        oldSize_ = st.st_size;
-      }
-    }
-  } else if (exists && !S_ISREG(target.st_mode)) {
-    // A device or a pipe cannot be replaced; a folder fails to open here.
-    regular_ = false;
-    fd = ::open(name_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  } else {
-    return openTemporary(exists ? &target : nullptr);
-  }
-  if (fd < 0) return false;
-  file_ = ::fdopen(fd, append_ ? "a" : "w");
-  if (!file_) {
-    ::close(fd);
-    if (created_) ::unlink(name_.c_str());
+  if (!followLinks(name_, path_)) {
+    struct stat link;
+    // Where a chain goes round, the system's own open fails.
+    if (::lstat(path_.c_str(), &link) != 0) refuse("a symbolic link to " + path_ + ", which does not exist");
     return false;
   }
-  return true;
+  struct stat target;
+  const bool exists = ::stat(path_.c_str(), &target) == 0;
+  if (exists && !S_ISREG(target.st_mode)) {
+    refuse(notRegularFile(fileKind(target.st_mode)));
+    return false;
+  }
+  if (append_) return openAppending();
+  if (openTemporary(exists ? &target : nullptr)) return true;
+  // A writable file in a folder that is not.
+  return exists && (errno == EACCES || errno == EPERM) && openInPlace();
+}
+
+void AtomicFile::refuse(const std::string& why) { refusal_ = "cannot write the file " + name_ + ": " + why; }
+
+bool AtomicFile::openAppending() {
+  int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  created_ = fd >= 0;
+  if (fd < 0 && errno == EEXIST) {
+    const char* kind = nullptr;
+    fd = openRegularFile(path_, O_WRONLY | O_APPEND, kind);
+    if (kind) refuse(notRegularFile(kind));
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) != 0) {
+      ::close(fd);
+      return false;
+    }
+    if (fd >= 0) oldSize_ = st.st_size;
+  }
+  return startFile(fd);
 }
 
 bool AtomicFile::openTemporary(const struct stat* target) {
-  const std::size_t slash = name_.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : name_.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? name_ : name_.substr(slash + 1);
+  const std::size_t slash = path_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
+  static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-    temporary_ = folder + "." + base + suffix;
+    // Short, so that a target of the longest name the folder takes still has room for it.
+    temporary_ = folder + ".vl";
+    for (int i = 0; i < 6; ++i) temporary_ += letters[random() % (sizeof letters - 1)];
     // 0666 under the umask, as a new file; a replaced file keeps its permissions.
     const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -75,13 +83,32 @@ bool AtomicFile::openTemporary(const struct stat* target) {
       break;
     }
     if (target) ::fchmod(fd, target->st_mode & 07777);
-    file_ = ::fdopen(fd, "w");
-    if (file_) return true;
-    ::close(fd);
+    if (startFile(fd)) return true;
     ::unlink(temporary_.c_str());
     break;
   }
   temporary_.clear();
+  return false;
+}
+
+bool AtomicFile::openInPlace() {
+  const char* kind = nullptr;
+  const int fd = openRegularFile(path_, O_WRONLY, kind);
+  if (kind) refuse(notRegularFile(kind));
+  // Emptied only once it is known to be a regular file open for writing.
+  if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return false;
+  }
+  return startFile(fd);
+}
+
+bool AtomicFile::startFile(int fd) {
+  if (fd < 0) return false;
+  file_ = ::fdopen(fd, append_ ? "a" : "w");
+  if (file_) return true;
+  ::close(fd);
+  if (created_) ::unlink(path_.c_str());
   return false;
 }
 
@@ -90,11 +117,11 @@ void AtomicFile::commit() {
   stream_.flush();
   if (stream_.fail() || std::fflush(file_) != 0 || std::ferror(file_)) fail();
   // The data is on disk before the name points at it: a crash leaves the old file or the new one.
-  if (regular_ && ::fsync(::fileno(file_)) != 0) fail();
+  if (::fsync(::fileno(file_)) != 0) fail();
   std::FILE* f = file_;
   file_ = nullptr;
   if (std::fclose(f) != 0) fail();
-  if (!temporary_.empty() && std::rename(temporary_.c_str(), name_.c_str()) != 0) fail();
+  if (!temporary_.empty() && std::rename(temporary_.c_str(), path_.c_str()) != 0) fail();
   done_ = true;
 }
 
@@ -103,12 +130,12 @@ void AtomicFile::abandon() noexcept {
   file_ = nullptr;
   if (!temporary_.empty()) {
     ::unlink(temporary_.c_str());
-  } else if (append_ && regular_) {
+  } else if (append_) {
     // Nothing more can be done when this fails too: the error raised names the file.
     if (created_)
-      ::unlink(name_.c_str());
+      ::unlink(path_.c_str());
     else
-      (void)!::truncate(name_.c_str(), oldSize_);
+      (void)!::truncate(path_.c_str(), oldSize_);
   }
 }
 

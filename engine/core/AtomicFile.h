@@ -5,19 +5,25 @@
 #include <streambuf>
 #include <string>
 
+#include "core/FileSizeLimitGuard.h"
+
 struct stat;
 
 // A file written as a whole or not at all. Replacing, the bytes go to a temporary file in the target's
 // folder that commit() flushes to disk and renames over the target; appending, they go to the end of
-// the target, which is cut back to its old length on failure. A target that is not a regular file (a
-// device, a pipe) is written in place. Any failed write, flush, close or rename leaves the target as it
-// was, removes the temporary file and raises the execution error "cannot write the file NAME"; an
-// AtomicFile destroyed before commit() (an error on the way) is abandoned the same way, silently.
+// the target, which is cut back to its old length on failure. Any failed write, flush, close or rename
+// (a full disk, the file-size limit) leaves the target as it was, removes the temporary file and raises
+// the execution error "cannot write the file NAME"; an AtomicFile destroyed before commit() (an error
+// on the way) is abandoned the same way, silently.
+// A symbolic link is followed: the file it ends at is the target, replaced beside itself. A target
+// that is not a regular file (a folder, a pipe, a device) or a dangling link is refused without being
+// opened. Where the target's folder cannot be written but the target can, the target is rewritten in
+// place: such a write is not atomic.
 class AtomicFile {
 public:
   enum class Mode { replace, append };
 
-  // Raises "cannot open the file NAME" when the file cannot be started.
+  // Raises "cannot open the file NAME" when the file cannot be started, or the refusal().
   explicit AtomicFile(std::string name, Mode mode = Mode::replace);
   // Does not raise: isOpen() tells.
   AtomicFile(std::string name, Mode mode, std::nothrow_t);
@@ -27,6 +33,9 @@ public:
 
   bool isOpen() const { return file_ != nullptr; }
   const std::string& name() const { return name_; }
+  // Why a file that could not be started was refused ("cannot write the file NAME: a named pipe, not a
+  // regular file"); empty when it could not be opened for another reason.
+  const std::string& refusal() const { return refusal_; }
   // The same file: a writer uses one or the other (stream() holds bytes of its own until flushed).
   std::FILE* file() { return file_; }
   std::ostream& stream() { return stream_; }
@@ -55,14 +64,20 @@ private:
   };
 
   bool open(Mode mode);
+  bool openAppending();
   bool openTemporary(const struct stat* target);
+  bool openInPlace();
+  bool startFile(int fd);
+  void refuse(const std::string& why);
   void abandon() noexcept;
 
+  FileSizeLimitGuard sizeLimitGuard_;
   std::string name_;
+  std::string path_;       // the target, links followed
   std::string temporary_;  // empty: written in place
+  std::string refusal_;
   std::FILE* file_ = nullptr;
   bool append_ = false;
-  bool regular_ = true;
   bool done_ = false;
   bool created_ = false;  // appending to a file that did not exist
   long long oldSize_ = 0;

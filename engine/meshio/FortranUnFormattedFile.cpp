@@ -21,20 +21,18 @@ void encode(std::uint32_t u, unsigned char* b) {
 }
 
 struct ErrorKind {
-  const char* reading;  // diagnostic texts
-  const char* writing;
+  const char* reading;  // the reader's diagnostic
   const char* problem;  // what the writer's ErrorExec says
 };
 
 // Codes 0 to 3 are the classic ones; 4 is a record whose framing does not hold (length words that differ,
 // a negative length, a record running past the end of the file or left shorter than its length).
 constexpr ErrorKind errorKinds[] = {
-    {" Error openning ", "-- Error openning ", "the stream is not open"},
-    {" OverFlow read", "-- OverFlow write ", "a value beyond the end of its record"},
-    {" Erreur  read", "-- Erreur  write ", "the stream failed"},
-    {" Erreur  read record info ", "-- Erreur  write record info ", "a record length could not be written"},
-    {" Erreur  read record length ", "-- Erreur  write record length ",
-     "a record was left shorter than its length"},
+    {" Error openning ", "the stream is not open"},
+    {" OverFlow read", "a value beyond the end of its record"},
+    {" Erreur  read", "the stream failed"},
+    {" Erreur  read record info ", "a record length could not be written"},
+    {" Erreur  read record length ", "a record was left shorter than its length"},
 };
 
 }  // namespace
@@ -42,9 +40,10 @@ constexpr ErrorKind errorKinds[] = {
 void FortranUnFormattedFile::fail(int code) {
   broken_ = true;
   const ErrorKind& kind = errorKinds[code];
-  std::fputs(output_ ? "Fatal Error Output FortranUnFormattedFile \n" : "Fatal Error Input FortranUnFormattedFile \n",
-             stderr);
-  std::fputs(output_ ? kind.writing : kind.reading, stderr);
+  // A writer's failure is its message alone: its caller names the file that could not be written.
+  if (output_) throw ErrorExec(Chaine("Writing Error: ") + Chaine(kind.problem) + Chaine(" in record file"));
+  std::fputs("Fatal Error Input FortranUnFormattedFile \n", stderr);
+  std::fputs(kind.reading, stderr);
   std::fprintf(stderr, " Record number = %d\n", recordNumber_);
   std::fprintf(stderr, " read position  in file %lld < %lld =  end on record \n", static_cast<long long>(current_),
                static_cast<long long>(end_));
@@ -52,8 +51,7 @@ void FortranUnFormattedFile::fail(int code) {
                static_cast<long long>(current_ - begin_), length_);
   std::fprintf(stderr, " file = %s\n", fileName_.c_str());
   std::fflush(stderr);
-  if (!output_) throw ErrorExec(Chaine("Reading Error"));
-  throw ErrorExec(Chaine("Writing Error: ") + Chaine(kind.problem) + Chaine(" in record file"));
+  throw ErrorExec(Chaine("Reading Error"));
 }
 
 IFortranUnFormattedFile::IFortranUnFormattedFile(MeshInput& input)
@@ -121,7 +119,7 @@ OFortranUnFormattedFile::~OFortranUnFormattedFile() {
   try {
     finish();
   } catch (const Error&) {
-    // Already reported on standard error; a destructor cannot pass it on.
+    // A destructor cannot pass it on: writers that must know call finish().
   }
 }
 

@@ -7,8 +7,8 @@ class MeshInput;
 
 // Files of length-framed records: each record is a 4-byte length L, L bytes of data and L again, every
 // value a 4-byte little-endian integer or single-precision real. Reader and writer are views of a
-// stream owned by the caller. A framing error prints its diagnostic on standard error and raises an
-// ErrorExec ("Reading Error" when reading); it never ends the process.
+// stream owned by the caller. A framing error raises an ErrorExec; reading, it is "Reading Error" after a
+// diagnostic on standard error. It never ends the process.
 class FortranUnFormattedFile {
 public:
   FortranUnFormattedFile(const FortranUnFormattedFile&) = delete;
@@ -60,8 +60,8 @@ private:
 class OFortranUnFormattedFile : public FortranUnFormattedFile {
 public:
   explicit OFortranUnFormattedFile(std::ostream& out);
-  // Finishes the file if finish() was not called and no error was raised; a failure there is written
-  // on standard error only, since a destructor cannot raise it.
+  // Finishes the file if finish() was not called and no error was raised; a failure there goes
+  // unreported, since a destructor cannot raise it.
   ~OFortranUnFormattedFile();
 
   // Closes the current record and starts one of length L, or of a length known only when it is

@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 
+#include "core/RegularFile.h"
 #include "core/clerror.h"
 #include "core/verbosity.h"
 
@@ -41,16 +41,15 @@ ReadErrorHook setReadErrorHook(ReadErrorHook hook) {
 }
 
 MeshInput::MeshInput(const char* name) : name_(name ? name : "") {
-  in_.open(name_, std::ios::in | std::ios::binary);
-  if (!in_.is_open()) {
+  // A device or a pipe may block or never end: the readers skip what they do not know.
+  const char* kind = nullptr;
+  if (!in_.open(name_, kind)) {
+    if (kind) {
+      std::fprintf(stderr, " Error Opening file %s (%s)\n", name_.c_str(), notRegularFile(kind).c_str());
+      stopReading();
+    }
     std::fprintf(stderr, " Error Opening file %s", name_.c_str());
     reportReadError(1);
-  }
-  // A device or a pipe may never end: the readers skip what they do not know.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(name_, ec)) {
-    std::fprintf(stderr, " Error Opening file %s (not a regular file)\n", name_.c_str());
-    stopReading();
   }
   opened_ = true;
   if (zent::verbosity > 4) std::printf("    Openfile : %s\n", name_.c_str());

@@ -1,6 +1,8 @@
 #pragma once
-#include <fstream>
+#include <istream>
 #include <string>
+
+#include "core/InputFile.h"
 
 // Called by MeshInput::reportReadError with the failed stream. The Analyser installs one that raises
 // "Reading Error"; the default does the same, so a reader used on its own stops as well.
@@ -48,7 +50,7 @@ private:
   // The read error hook, then "Reading Error" in any case.
   [[noreturn]] void stopReading();
 
-  std::ifstream in_;
+  InputFile in_;
   std::string name_;
   bool opened_ = false;
   int line_ = 1;

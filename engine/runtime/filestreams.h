@@ -1,8 +1,9 @@
 #pragma once
-#include <fstream>
 #include <string>
+
+#include "core/InputFile.h"
 
 // Files named by program statements. A file that cannot be opened is an execution error naming it.
 // Writers use AtomicFile.
-// Input files must be regular files.
-std::ifstream openInputFile(const std::string& name);
+// Opens in for reading name, which must be a regular file: a device or a pipe may block or never end.
+void openInputFile(InputFile& in, const std::string& name);

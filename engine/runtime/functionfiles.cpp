@@ -118,7 +118,8 @@ void Isave::execute() const {
 void Iread::execute() const {
   Grid& g = builtGrid(mesh, "read");
   const std::string name = buildText(file);
-  std::ifstream in = openInputFile(name);
+  InputFile in;
+  openInputFile(in, name);
   FunctionFileInput input(in, name);
   const int n = input.count();
   if (n != g.nv) throw ErrorExec(Chaine(" Wrong dimension"));

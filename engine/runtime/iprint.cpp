@@ -13,7 +13,8 @@ void Iprint::execute() const {
   if (append) {
     std::string name = buildText(file);
     AtomicFile f(name, AtomicFile::Mode::append, std::nothrow);
-    if (!f.isOpen()) throw ErrorExec(Chaine("Error in Iprint in opening output file"));
+    if (!f.isOpen())
+      throw ErrorExec(Chaine(f.refusal().empty() ? "Error in Iprint in opening output file" : f.refusal().c_str()));
     f.stream() << line << '\n';
     f.commit();
   }

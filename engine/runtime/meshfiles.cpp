@@ -66,8 +66,11 @@ constexpr Format formats[] = {
 
 Grid* Ireadmesh::build() const {
   const std::string name = buildText(file);
-  // Opened here first so that a missing file is reported by its name.
-  openInputFile(name);
+  {
+    // Opened here first so that a missing file is reported by its name.
+    InputFile in;
+    openInputFile(in, name);
+  }
   auto g = std::make_unique<Grid>();
   bool edgesGiven = false;
   std::unique_ptr<zent::Triangles> th = zent::ReadMeshFile(name.c_str(), -1, &edgesGiven);

@@ -1,11 +1,16 @@
 #include "core/AtomicFile.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -22,18 +27,16 @@ namespace {
 const char* const kMeshes =
     "border c(t=0,2*pi){x=cos(t);y=sin(t);label=1;} mesh fine = buildmesh(c(40)); mesh th = buildmesh(c(12));";
 
-// Runs f in a child process whose files cannot grow beyond limit bytes: a write past it fails with
-// EFBIG, as on a full disk. Returns what f returned.
+// Runs f in a child process and returns what it returned. The child is ended after 20 s, so that a
+// statement that blocks fails the test instead of hanging it.
 template <class F>
-std::string withFileSizeLimit(rlim_t limit, F f) {
+std::string inChildProcess(F f) {
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return "pipe failed";
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipeEnds[0]);
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit r{limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &r);
+    ::alarm(20);
     const std::string result = f();
     const ssize_t written = ::write(pipeEnds[1], result.data(), result.size());
     ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
@@ -45,8 +48,32 @@ std::string withFileSizeLimit(rlim_t limit, F f) {
   ::close(pipeEnds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "child status " << status << (WIFSIGNALED(status) ? std::string(", signal ") + strsignal(WTERMSIG(status)) : "");
   return result;
+}
+
+std::vector<std::string> namesIn(const std::string& path) {
+  std::vector<std::string> all;
+  for (const auto& e : std::filesystem::directory_iterator(path)) all.push_back(e.path().filename().string());
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+void limitFileSize(rlim_t limit) {
+  const rlimit r{limit, limit};
+  ::setrlimit(RLIMIT_FSIZE, &r);
+}
+
+// Runs f in a child process whose files cannot grow beyond limit bytes: a write past it fails with
+// EFBIG, as on a full disk. Returns what f returned.
+template <class F>
+std::string withFileSizeLimit(rlim_t limit, F f) {
+  return inChildProcess([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    limitFileSize(limit);
+    return f();
+  });
 }
 
 TEST(AtomicFile, EveryWriterLeavesTheOldFileAsItWasOnAFullDisk) {
@@ -121,38 +148,24 @@ TEST(AtomicFile, AbandonedWritingLeavesTheOldFileAndReplacingKeepsItsMode) {
   EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
 }
 
-// A pipe (like a device) cannot be replaced by a regular file: it is written in place.
-TEST(AtomicFile, APipeIsWrittenInPlaceNotReplaced) {
-  TempFolder folder;
-  const std::string name = folder.file("pipe");
-  ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
-  const std::string bytes(100000, 'x');
-  std::string received;
-  std::thread reader([&] { received = folder.read("pipe"); });
-  {
-    AtomicFile f(name);
-    f.stream() << bytes;
-    f.commit();
-  }
-  reader.join();
-  EXPECT_EQ(received, bytes);
-  struct stat st;
-  ASSERT_EQ(::stat(name.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  EXPECT_EQ(folder.names(), std::vector<std::string>{"pipe"});
-}
-
 TEST(AtomicFile, AFileThatCannotBeStartedIsAnErrorNamingIt) {
   TempFolder folder;
   std::filesystem::create_directory(folder.file("dir"));
-  for (const std::string& name : {folder.file("missing/f.txt"), folder.file("dir")}) {
+  const struct {
+    std::string name;
+    std::string message;
+  } cases[] = {
+      {folder.file("missing/f.txt"), "cannot open the file " + folder.file("missing/f.txt")},
+      {folder.file("dir"), "cannot write the file " + folder.file("dir") + ": a folder, not a regular file"},
+  };
+  for (const auto& c : cases) {
     try {
-      AtomicFile f(name);
-      ADD_FAILURE() << name << " opened";
+      AtomicFile f(c.name);
+      ADD_FAILURE() << c.name << " opened";
     } catch (const ErrorExec& e) {
-      EXPECT_EQ(std::string(e.ErrorMessage.Text()), "cannot open the file " + name);
+      EXPECT_EQ(std::string(e.ErrorMessage.Text()), c.message);
     }
-    EXPECT_FALSE(AtomicFile(name, AtomicFile::Mode::append, std::nothrow).isOpen()) << name;
+    EXPECT_FALSE(AtomicFile(c.name, AtomicFile::Mode::append, std::nothrow).isOpen()) << c.name;
   }
   EXPECT_EQ(folder.names(), std::vector<std::string>{"dir"});
 }
@@ -179,6 +192,200 @@ TEST(AtomicFile, AConcurrentReaderSeesTheOldOrTheNewFileWhole) {
   reader.join();
   EXPECT_GT(reads, 0);
   EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+}
+
+// The signal of a write past the file-size limit ends a process by default (and a host with it): the
+// write fails as on a full disk instead, nothing is left behind, no internal line reaches standard
+// error, and the host's disposition comes back.
+TEST(AtomicFile, AFileSizeLimitFailsTheWriteWithoutEndingTheProcess) {
+  TempFolder folder;
+  Session s;
+  s.run(kMeshes);
+  const struct {
+    const char* statement;
+    const char* file;
+  } cases[] = {
+      {"save(\"u.txt\", fine, x);", "u.txt"},
+      {"savemesh(\"m.am\", fine);", "m.am"},
+      {"savemesh(\"m.nopo\", fine);", "m.nopo"},
+      {"savemesh(\"m.mesh\", fine);", "m.mesh"},
+      {"append(\"a.txt\", \"a line longer than the room left\");", "a.txt"},
+  };
+  // Room for the traces the child writes on its captured standard output, not for any complete file.
+  constexpr rlim_t limit = 512;
+  const std::string old(limit - 12, 'o');
+  for (const auto& c : cases) {
+    folder.write(c.file, old);
+    const std::string outcome = inChildProcess([&] {
+      std::signal(SIGXFSZ, SIG_DFL);
+      limitFileSize(limit);
+      testing::internal::CaptureStderr();
+      const std::string message = s.error(c.statement);
+      const std::string err = testing::internal::GetCapturedStderr();
+      struct sigaction now;
+      ::sigaction(SIGXFSZ, nullptr, &now);
+      return message + (now.sa_handler == SIG_DFL ? "" : ", the signal left ignored") + err;
+    });
+    EXPECT_EQ(outcome, std::string("cannot write the file ") + c.file) << c.statement;
+    EXPECT_EQ(folder.read(c.file), old) << c.statement;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{c.file}) << c.statement << ": a file is left";
+    std::filesystem::remove(folder.file(c.file));
+  }
+}
+
+// A named pipe, a socket, a device or a folder is refused by every reader and writer before anything
+// could wait on it, and the message says what it is.
+TEST(AtomicFile, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+  TempFolder folder;
+  Session s;
+  s.run(kMeshes);
+  const char* const pipes[] = {"p.mesh", "p.am", "p.txt", "p.ps"};
+  for (const char* p : pipes) ASSERT_EQ(::mkfifo(p, 0600), 0);
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "s.txt");
+  ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::filesystem::create_directory("dir");
+  folder.write("g.mesh", "MeshVersionFormatted 0\nDimension 2\nGeometry\n\"p.mesh\"\nEnd\n");
+  const std::string pipe = ": a named pipe, not a regular file";
+  const struct {
+    std::string statement;
+    std::string message;
+  } cases[] = {
+      {"mesh r = readmesh(\"p.mesh\");", "cannot read the file p.mesh" + pipe},
+      {"mesh r = readmesh(\"p.am\");", "cannot read the file p.am" + pipe},
+      {"mesh r = readmesh(\"g.mesh\");", "Reading Error"},
+      {"read(\"p.txt\", th, u);", "cannot read the file p.txt" + pipe},
+      {"read(\"s.txt\", th, u);", "cannot read the file s.txt: a socket, not a regular file"},
+      {"savemesh(\"p.mesh\", th);", "cannot write the file p.mesh" + pipe},
+      {"savemesh(\"p.am\", th);", "cannot write the file p.am" + pipe},
+      {"save(\"p.txt\", th, x);", "cannot write the file p.txt" + pipe},
+      {"save(\"s.txt\", th, x);", "cannot write the file s.txt: a socket, not a regular file"},
+      {"save(\"/dev/null\", th, x);", "cannot write the file /dev/null: a character device, not a regular file"},
+      {"save(\"dir\", th, x);", "cannot write the file dir: a folder, not a regular file"},
+      {"append(\"p.txt\", 1);", "cannot write the file p.txt" + pipe},
+      {"append(\"/dev/null\", 1);", "cannot write the file /dev/null: a character device, not a regular file"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(inChildProcess([&] { return s.error(c.statement); }), c.message) << c.statement;
+  // A picture that cannot be started is reported on standard error; what matters here is that it ends.
+  inChildProcess([&] { return s.error("plot(\"p\", x);"); });
+  for (const char* p : pipes) {
+    struct stat st;
+    ASSERT_EQ(::stat(p, &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << p;
+  }
+  ::close(socket);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"dir", "g.mesh", "p.am", "p.mesh", "p.ps", "p.txt", "s.txt"}));
+}
+
+// A link is followed: the file a chain of links ends at is rewritten and the links stay; a link to
+// nothing is an error that says where it leads.
+TEST(AtomicFile, ALinkIsWrittenThroughAndADanglingOneNamesItsTarget) {
+  TempFolder folder;
+  Session s;
+  s.run(kMeshes);
+  // What the statements write to plain files.
+  s.run("save(\"u.txt\", th, x); savemesh(\"m.msh\", th);");
+  const std::string u = folder.read("u.txt"), m = folder.read("m.msh");
+  std::filesystem::create_directory("real");
+  for (const char* f : {"real/u.txt", "real/m.msh", "real/a.txt"}) folder.write(f, "old\n");
+  const struct {
+    const char* link;
+    std::string to;
+  } links[] = {
+      {"lu.txt", "real/u.txt"},          // relative, from the working folder
+      {"chain.txt", "lu.txt"},           // a link to a link
+      {"real/lm.msh", "m.msh"},        // relative, from the link's own folder
+      {"la.txt", folder.file("real/a.txt")},  // absolute
+      {"dangling.txt", "gone/x.txt"},
+  };
+  for (const auto& l : links) ASSERT_EQ(::symlink(l.to.c_str(), l.link), 0) << l.link;
+  const struct {
+    const char* statement;
+    const char* target;
+    std::string content;
+  } cases[] = {
+      {"save(\"chain.txt\", th, x);", "real/u.txt", u},
+      {"savemesh(\"real/lm.msh\", th);", "real/m.msh", m},
+      {"append(\"la.txt\", \"new\");", "real/a.txt", "old\nnew\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(s.error(c.statement), "") << c.statement;
+    EXPECT_EQ(folder.read(c.target), c.content) << c.statement;
+  }
+  const std::string dangling = "cannot write the file dangling.txt: a symbolic link to gone/x.txt, which does not exist";
+  EXPECT_EQ(s.error("save(\"dangling.txt\", th, x);"), dangling);
+  EXPECT_EQ(s.error("append(\"dangling.txt\", 1);"), dangling);
+  for (const auto& l : links) {
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::read_symlink(l.link, ec).string(), l.to) << l.link << " is no longer the link";
+  }
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"chain.txt", "dangling.txt", "la.txt", "lu.txt", "m.msh",
+                                                      "real", "u.txt"}));
+  EXPECT_EQ(namesIn("real"), (std::vector<std::string>{"a.txt", "lm.msh", "m.msh", "u.txt"}));
+}
+
+// Run as root, the child becomes a user without privileges, for whom permissions hold.
+bool becomeUnprivileged() {
+  if (::geteuid() != 0) return true;
+  const passwd* nobody = ::getpwnam("nobody");
+  const uid_t uid = nobody ? nobody->pw_uid : 65534;
+  const gid_t gid = nobody ? nobody->pw_gid : 65534;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+}
+
+// Where no temporary file can be made beside a writable file, the file is rewritten in place, every
+// write checked; a new file cannot be made there.
+TEST(AtomicFile, AWritableFileInAFolderThatIsNotIsRewrittenInPlace) {
+  TempFolder folder;
+  Session s;
+  s.run(kMeshes);
+  s.run("save(\"u.txt\", th, x);");
+  const std::string u = folder.read("u.txt");
+  std::filesystem::create_directory("ro");
+  for (const char* f : {"ro/u.txt", "ro/a.txt", "ro/big.txt"}) {
+    folder.write(f, "old\n");
+    ::chmod(f, 0666);
+  }
+  ::chmod("ro", 0555);
+  const std::string outcome = inChildProcess([&] {
+    if (!becomeUnprivileged()) return std::string("no unprivileged user");
+    if (::access("ro", W_OK) == 0) return std::string("the folder can be written");
+    std::string r = s.error("save(\"ro/u.txt\", th, x);") + "|" + s.error("append(\"ro/a.txt\", \"new\");") + "|" +
+                    s.error("save(\"ro/new.txt\", th, x);");
+    std::signal(SIGXFSZ, SIG_DFL);
+    // Room for the traces on the captured standard output, not for the file.
+    limitFileSize(512);
+    return r + "|" + s.error("save(\"ro/big.txt\", fine, x);");
+  });
+  ::chmod("ro", 0755);
+  EXPECT_EQ(outcome, "||cannot open the file ro/new.txt|cannot write the file ro/big.txt");
+  EXPECT_EQ(folder.read("ro/u.txt"), u);
+  EXPECT_EQ(folder.read("ro/a.txt"), "old\nnew\n");
+  EXPECT_EQ(namesIn("ro"), (std::vector<std::string>{"a.txt", "big.txt", "u.txt"}));
+}
+
+// The temporary name is short: a file may have the longest name its folder takes.
+TEST(AtomicFile, TheLongestNamesCanBeWritten) {
+  TempFolder folder;
+  Session s;
+  s.run(kMeshes);
+  s.run("save(\"u.txt\", th, x); savemesh(\"m.msh\", th);");
+  const std::string u = folder.read("u.txt"), m = folder.read("m.msh");
+  const std::size_t longest = static_cast<std::size_t>(::pathconf(".", _PC_NAME_MAX));
+  for (std::size_t length : {std::size_t(250), longest}) {
+    // A string holds at most 254 characters: the name is made of two.
+    const std::string values = std::string(length - 4, 'u') + ".txt", mesh = std::string(length - 4, 'm') + ".msh";
+    EXPECT_EQ(s.error("save(\"" + values.substr(0, 100) + "\" ~ \"" + values.substr(100) + "\", th, x);"), "") << length;
+    EXPECT_EQ(s.error("savemesh(\"" + mesh.substr(0, 100) + "\" ~ \"" + mesh.substr(100) + "\", th);"), "") << length;
+    EXPECT_EQ(folder.read(values), u) << length;
+    EXPECT_EQ(folder.read(mesh), m) << length;
+    std::filesystem::remove(values);
+    std::filesystem::remove(mesh);
+  }
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"m.msh", "u.txt"}));
 }
 
 }  // namespace

@@ -191,9 +191,9 @@ TEST_F(HostileInput, FilesThatNeverEndOrAreNoText) {
   } cases[] = {
       {"mesh t = readmesh(\"zero.mesh\");", "Reading Error"},
       {"mesh t = readmesh(\"nulgeo.mesh\");", "Reading Error"},
-      {"mesh t = readmesh(\"/dev/zero\");", "cannot read the file /dev/zero: not a regular file"},
-      {"mesh t = readmesh(\".\");", "cannot read the file .: not a regular file"},
-      {square + "read(\"/dev/zero\", th, u);", "cannot read the file /dev/zero: not a regular file"},
+      {"mesh t = readmesh(\"/dev/zero\");", "cannot read the file /dev/zero: a character device, not a regular file"},
+      {"mesh t = readmesh(\".\");", "cannot read the file .: a folder, not a regular file"},
+      {square + "read(\"/dev/zero\", th, u);", "cannot read the file /dev/zero: a character device, not a regular file"},
       {square + "read(\"huge.txt\", th, u);", "Reading Error in the file huge.txt, line 4: 1e400 is too large"},
       {square + "read(\"short.txt\", th, u);", "Reading Error in the file short.txt"},
   };

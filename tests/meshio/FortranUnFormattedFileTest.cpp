@@ -180,20 +180,19 @@ TEST(FortranUnFormattedFile, WriterErrors) {
     const char* what;
     Write write;
     const char* message;
-    const char* kind;
   } cases[] = {
       {"past a known length", [](OFortranUnFormattedFile& f) { f.Record(4); f << std::int32_t(1) << std::int32_t(2); },
-       "Writing Error: a value beyond the end of its record in record file", "-- OverFlow write "},
+       "Writing Error: a value beyond the end of its record in record file"},
       {"before any record", [](OFortranUnFormattedFile& f) { f << 1.f; },
-       "Writing Error: a value beyond the end of its record in record file", "-- OverFlow write "},
+       "Writing Error: a value beyond the end of its record in record file"},
       {"short record", [](OFortranUnFormattedFile& f) { f.Record(8); f << std::int32_t(1); f.Record(); },
-       "Writing Error: a record was left shorter than its length in record file", "-- Erreur  write record length "},
+       "Writing Error: a record was left shorter than its length in record file"},
       {"short last record", [](OFortranUnFormattedFile& f) { f.Record(8); f.finish(); },
-       "Writing Error: a record was left shorter than its length in record file", "-- Erreur  write record length "},
+       "Writing Error: a record was left shorter than its length in record file"},
       {"failing stream", [](OFortranUnFormattedFile& f) { f.Record(); f << std::int32_t(1) << std::int32_t(2); },
-       "Writing Error: the stream failed in record file", "-- Erreur  write "},
+       "Writing Error: the stream failed in record file"},
       {"failing length word", [](OFortranUnFormattedFile& f) { f.Record(); f << std::int32_t(1); f.Record(); },
-       "Writing Error: a record length could not be written in record file", "-- Erreur  write record info "},
+       "Writing Error: a record length could not be written in record file"},
   };
   for (const auto& c : cases) {
     LimitedBuffer buffer(10);
@@ -203,10 +202,8 @@ TEST(FortranUnFormattedFile, WriterErrors) {
       c.write(f);
     });
     EXPECT_EQ(message, c.message) << c.what;
-    EXPECT_EQ(err.rfind(std::string("Fatal Error Output FortranUnFormattedFile \n") + c.kind + " Record number = ", 0),
-              0u)
-        << c.what << ": " << err;
-    EXPECT_NE(err.find(" file = unkown file name\n"), std::string::npos) << c.what;
+    // The message is the whole report: the record details are internal.
+    EXPECT_EQ(err, "") << c.what;
   }
 
   TempFolder dir;
