@@ -32,7 +32,7 @@ bool AtomicFile::open(Mode mode) {
   append_ = mode == Mode::append;
   if (!followLinks(name_, path_)) {
     struct stat link;
-    // Where a chain goes round, the system's own open fails.
+    // A chain that goes round is a plain failure to open.
     if (::lstat(path_.c_str(), &link) != 0) refuse("a symbolic link to " + path_ + ", which does not exist");
     return false;
   }
