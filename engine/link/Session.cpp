@@ -36,8 +36,8 @@ int Session::run(const std::string& text, std::string* message) {
   // Room for the framed message, which quotes a line of the text.
   std::vector<char> buffer(text.size() + kHostMessageRoom, '\0');
   int status = 0;
-  runProgram(text.data(), static_cast<int>(text.size()), nullptr, buffer.data(), static_cast<int>(buffer.size()),
-             &status);
+  runProgram(text.data(), static_cast<int>(text.size()), nullptr, false, buffer.data(),
+             static_cast<int>(buffer.size()), &status);
   if (message) *message = status ? std::string(buffer.data()) : std::string();
   return status;
 }

@@ -12,6 +12,7 @@
 #include "lang/analyser.h"
 #include "lang/charsource.h"
 #include "core/clerror.h"
+#include "core/verbosity.h"
 #include "lang/compile_plot.h"
 #include "link/hostblocks.h"
 #include "link/hostcall.h"
@@ -36,10 +37,10 @@ void plotForHost(Analyser& a, const char* text) {
   CharSource input(items);
   engine::hostMode = 1;
   a.input = &input;
-  std::fputs("-- Compile --\n", stdout);
+  if (verbosity >= 0) std::fputs("-- Compile --\n", stdout);
   const Instr* tree = hostPlot(a, items);
   // The listing of the items ends without the line break a ';' gives.
-  std::fputs("\n-- Execute --\n", stdout);
+  if (verbosity >= 0) std::fputs("\n-- Execute --\n", stdout);
   tree->execute();
   a.input = nullptr;
 }

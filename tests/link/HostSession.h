@@ -23,7 +23,7 @@ protected:
     const int room = sizeof message;
     int status = -1;
     testing::internal::CaptureStdout();
-    velmora_run_(text.data(), &length, nullptr, message, &room, &status);
+    velmora_run_(text.data(), &length, nullptr, nullptr, message, &room, &status);
     out = testing::internal::GetCapturedStdout();
     lastMessage = message;
     return status;
