@@ -56,8 +56,9 @@ Analyser& Session::useAnalyser(CharSource* input, const char* memoryMessage) {
   return *analyser;
 }
 
-void Session::discardAnalyser() {
+void Session::discardAnalyser(Ending why) {
   const SessionScope scope(*this);
+  ending_ = why;
   // The handed-in borders and the last capture belong to the Analyser that goes.
   borders = {};
   engine::plotCapture.reset();

@@ -47,6 +47,20 @@ void plotForHost(Analyser& a, const char* text) {
 
 constexpr const char* kWhere = "(scilink.h : get_vl_result)";
 
+// The line under "None data has been capted !!!": why the session has nothing.
+const char* noSessionHint(velmora::Session::Ending why) {
+  switch (why) {
+    case velmora::Session::Ending::error:
+      return "The last call's error ended the session and discarded its definitions: run a program with vl_exec "
+             "first.";
+    case velmora::Session::Ending::request:
+      return "vl_end ended the session: run a program with vl_exec first.";
+    case velmora::Session::Ending::notStarted:
+      break;
+  }
+  return "No program has run yet: run one with vl_exec first.";
+}
+
 struct MeshTables {
   HostBlock<double> coordinates;
   HostBlock<int> triangles;
@@ -74,9 +88,10 @@ MeshTables meshTables(const Grid& g) {
 extern "C" void get_vl_result_(char* text, int* mode, double** coordinates, int* nv, int* ccols, double** values,
                                int* nval, int* vcols, int** triangles, int* nt, int* tcols, char* msg, int* status) {
   const velmora::SessionScope session(velmora::Session::byDefault());
-  Analyser* const analyser = velmora::Session::current().analyser.get();
+  velmora::Session& running = velmora::Session::current();
+  Analyser* const analyser = running.analyser.get();
   if (!analyser) {
-    std::snprintf(msg, kMessageRoom, "None data has been capted !!!\r\n");
+    std::snprintf(msg, kMessageRoom, "None data has been capted !!!\r\n%s\r\n", noSessionHint(running.ending()));
     *status = 1;
     return;
   }
