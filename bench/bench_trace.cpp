@@ -23,7 +23,7 @@ void BM_Trace_Loop(benchmark::State& state) {
     int status = 0;
     {
       Silence quiet;
-      velmora_run_(text.data(), &length, nullptr, message, &room, &status);
+      velmora_run_(text.data(), &length, nullptr, nullptr, message, &room, &status);
     }
     if (status != 0) state.SkipWithError(message);
   }

@@ -23,12 +23,14 @@ constexpr int kMessageRoom = 4096;
 
 void usage(std::FILE* to) {
   std::fputs(
-      "usage: velmora [-e TEXT | FILE | -]...\n"
+      "usage: velmora [--quiet] [-e TEXT | FILE | -]...\n"
       "Runs each program text in the order given in one persistent session, so a later text sees the\n"
       "names an earlier one defined:\n"
       "  -e TEXT   the program text TEXT\n"
       "  FILE      the program text in FILE (program files end in .vl; at most 64 MiB)\n"
       "  -         the program text read from standard input\n"
+      "  -q, --quiet  no traces for any text: no echo of the text, no \"-- Compile --\", loop or\n"
+      "               progress lines; only what the programs print and their errors\n"
       "Traces and diagnostics of the engine go to standard output and standard error. On the first text\n"
       "that fails, the framed error message goes to standard error and velmora exits with the error's\n"
       "code: 1 compile, 2 execute, 3 memory. A text that cannot be read ends it with code 66.\n"
@@ -71,12 +73,14 @@ bool readFile(const char* path, std::string& text) {
   return ok;
 }
 
-int run(const std::string& text) {
+bool isQuiet(const char* arg) { return std::strcmp(arg, "--quiet") == 0 || std::strcmp(arg, "-q") == 0; }
+
+int run(const std::string& text, int quiet) {
   char message[kMessageRoom] = "";
   const int length = static_cast<int>(text.size());
   const int room = kMessageRoom;
   int status = 0;
-  velmora_run_(text.data(), &length, nullptr, message, &room, &status);
+  velmora_run_(text.data(), &length, nullptr, &quiet, message, &room, &status);
   std::fflush(stdout);
   if (status != 0) {
     std::fputs(message, stderr);
@@ -90,12 +94,22 @@ int runAll(int argc, char** argv) {
     usage(stderr);
     return kUsage;
   }
+  // Quiet wherever it is given: the texts before it would otherwise keep their traces.
+  int quiet = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-e") == 0)
+      ++i;
+    else if (isQuiet(argv[i]))
+      quiet = 1;
+  }
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     std::string text;
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       usage(stdout);
       return 0;
+    } else if (isQuiet(arg)) {
+      continue;
     } else if (std::strcmp(arg, "-e") == 0) {
       if (++i == argc) {
         std::fputs("velmora: -e needs a program text\n", stderr);
@@ -111,7 +125,7 @@ int runAll(int argc, char** argv) {
     } else if (!readFile(arg, text)) {
       return kNoInput;
     }
-    if (int status = run(text)) return status;
+    if (int status = run(text, quiet)) return status;
   }
   return 0;
 }

@@ -19,12 +19,12 @@ namespace {
 constexpr int kMessageRoom = 4096;
 
 // Runs a program text through the engine.
-int runText(char* fname, void* pvApiCtx, const char* text, int* flag) {
+int runText(char* fname, void* pvApiCtx, const char* text, const int* flag, int quiet) {
   char message[kMessageRoom] = "";
   const int length = static_cast<int>(std::strlen(text));
   const int room = kMessageRoom;
   int status = 0;
-  velmora_run_(text, &length, flag, message, &room, &status);
+  velmora_run_(text, &length, flag, &quiet, message, &room, &status);
   if (status != 0) {
     Scierror(999, "%s: problem when calling velmora_code: %s\n", fname, hostRows(message).c_str());
     return 0;
@@ -57,24 +57,47 @@ bool readFlag(char* fname, void* pvApiCtx, int& flag) {
   return true;
 }
 
+// The optional last argument, at position pos: the string "quiet", which runs the text without traces.
+bool readQuiet(char* fname, void* pvApiCtx, int pos, int& quiet) {
+  quiet = nbInputArgument(pvApiCtx) >= pos;
+  if (!quiet) return true;
+  int* addr = nullptr;
+  SciString word;
+  SciErr err = getVarAddressFromPosition(pvApiCtx, pos, &addr);
+  if (err.iErr || !isStringType(pvApiCtx, addr) || !isScalar(pvApiCtx, addr) ||
+      getAllocatedSingleString(pvApiCtx, addr, word.slot()) != 0) {
+    Scierror(999, "%s: Error, the string \"quiet\" expected as argument %d.\n", fname, pos);
+    return false;
+  }
+  if (std::strcmp(word.get(), "quiet") != 0) {
+    Scierror(999, "%s: Error, argument %d must be \"quiet\", not \"%s\".\n", fname, pos, word.get());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int int_vl_exec(char* fname, void* pvApiCtx) {
-  CheckInputArgument(pvApiCtx, 1, 1);
-  CheckOutputArgument(pvApiCtx, 0, 1);
-  SciString text;
-  if (!singleStringArgument(fname, pvApiCtx, 1, text)) return 0;
-  return runText(fname, pvApiCtx, text.get(), nullptr);
-}
-
-int int_vl_problem(char* fname, void* pvApiCtx) {
   CheckInputArgument(pvApiCtx, 1, 2);
   CheckOutputArgument(pvApiCtx, 0, 1);
   SciString text;
   if (!singleStringArgument(fname, pvApiCtx, 1, text)) return 0;
+  int quiet = 0;
+  if (!readQuiet(fname, pvApiCtx, 2, quiet)) return 0;
+  return runText(fname, pvApiCtx, text.get(), nullptr, quiet);
+}
+
+int int_vl_problem(char* fname, void* pvApiCtx) {
+  CheckInputArgument(pvApiCtx, 1, 3);
+  CheckOutputArgument(pvApiCtx, 0, 1);
+  SciString text;
+  if (!singleStringArgument(fname, pvApiCtx, 1, text)) return 0;
   int flag = 0;
-  if (nbInputArgument(pvApiCtx) == 2 && !readFlag(fname, pvApiCtx, flag)) return 0;
-  return runText(fname, pvApiCtx, text.get(), &flag);
+  if (nbInputArgument(pvApiCtx) >= 2 && !readFlag(fname, pvApiCtx, flag)) return 0;
+  int quiet = 0;
+  if (!readQuiet(fname, pvApiCtx, 3, quiet)) return 0;
+  return runText(fname, pvApiCtx, text.get(), &flag, quiet);
 }
 
 int int_vl_end(char* fname, void* pvApiCtx) {

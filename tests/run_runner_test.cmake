@@ -1,7 +1,15 @@
 # Runs the runner once and checks how it ends: RUNNER, ARGS (arguments separated by |), INPUT (standard
-# input, default none), LIMIT (address space in KiB, default none), STATUS (the exit status) and ERROR
-# (a regular expression that standard error must match).
+# input, default none), LIMIT (address space in KiB, default none), STATUS (the exit status), ERROR
+# (a regular expression that standard error must match), OUTPUT (files separated by |, default none:
+# standard output must be exactly their contents one after the other) and WORK (the folder it runs
+# in, emptied first; default the current one).
 string(REPLACE "|" ";" args "${ARGS}")
+if(WORK)
+  file(REMOVE_RECURSE ${WORK})
+  file(MAKE_DIRECTORY ${WORK})
+else()
+  set(WORK .)
+endif()
 if(NOT INPUT)
   set(INPUT /dev/null)
 endif()
@@ -10,10 +18,21 @@ if(LIMIT)
   set(command sh -c "ulimit -v ${LIMIT} && exec \"$0\" \"$@\"" ${command})
 endif()
 execute_process(COMMAND ${command} INPUT_FILE ${INPUT} OUTPUT_VARIABLE out ERROR_VARIABLE err
-                RESULT_VARIABLE status TIMEOUT 120)
+                RESULT_VARIABLE status TIMEOUT 120 WORKING_DIRECTORY ${WORK})
 if(NOT status STREQUAL STATUS)
   message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\nstderr:\n${err}")
 endif()
 if(NOT err MATCHES "${ERROR}")
   message(FATAL_ERROR "standard error does not match '${ERROR}':\n${err}")
+endif()
+if(OUTPUT)
+  string(REPLACE "|" ";" files "${OUTPUT}")
+  set(want "")
+  foreach(f ${files})
+    file(READ ${f} part)
+    string(APPEND want "${part}")
+  endforeach()
+  if(NOT out STREQUAL want)
+    message(FATAL_ERROR "standard output is not the contents of ${OUTPUT}:\n${out}")
+  endif()
 endif()

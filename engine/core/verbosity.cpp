@@ -1,5 +1,5 @@
 #include "core/verbosity.h"
 
 namespace zent {
-thread_local int verbosity = 0;
+thread_local TraceLevel verbosity;
 }

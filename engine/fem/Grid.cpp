@@ -62,10 +62,12 @@ void Grid::release() {
 }
 
 void Grid::destroy() {
-  std::cout << "\t\t" << "Grid::destroy()" << identity();
-  if (Th) std::cout << Th->identity << " Nbref Th " << Th->NbRef;
-  if (Gh) std::cout << " Nbref Gh " << Gh->NbRef;
-  std::cout << std::endl;
+  if (verbosity >= 0) {
+    std::cout << "\t\t" << "Grid::destroy()" << identity();
+    if (Th) std::cout << Th->identity << " Nbref Th " << Th->NbRef;
+    if (Gh) std::cout << " Nbref Gh " << Gh->NbRef;
+    std::cout << std::endl;
+  }
   freeAll();
   dropMeshes();
 }

@@ -105,7 +105,7 @@ void ConvertToGrid(Grid& grid, Triangles& Th) {
 
   grid.Th = &Th;
   grid.Gh = Th.Gh;
-  std::printf(" th2t %d %d\n", Th.NbRef, Th.Gh ? Th.Gh->NbRef : 0);
+  if (verbosity >= 0) std::printf(" th2t %d %d\n", Th.NbRef, Th.Gh ? Th.Gh->NbRef : 0);
 }
 
 }  // namespace zent

@@ -8,6 +8,7 @@
 #include "fem/Grid.h"
 #include "core/clerror.h"
 #include "mesh/SetOfEdges.h"
+#include "core/verbosity.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ void sumBoundaryNormals(Grid& g) {
     const GridVertex& b = along ? *e.out : *e.in;
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double h = e.length / 2;
-    if (std::fabs(h) < 1e-30) std::cout << " Boundary points are too close: can't get the normal. " << std::endl;
+    if (std::fabs(h) < 1e-30 && verbosity >= 0) std::cout << " Boundary points are too close: can't get the normal. " << std::endl;
     for (const GridVertex* p : {e.in, e.out}) {
       GridNormal& n = g.normal[g.number(p)];
       n.x -= dy / h;

@@ -2,4 +2,8 @@
 
 #include <cstdio>
 
-void reportSmallGaussSubpivot() { std::printf("small Gauss subpivot%g\n", 1e-20); }
+#include "core/verbosity.h"
+
+void reportSmallGaussSubpivot() {
+  if (verbosity >= 0) std::printf("small Gauss subpivot%g\n", 1e-20);
+}

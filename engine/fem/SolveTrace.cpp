@@ -2,12 +2,18 @@
 
 #include <cstdio>
 
-void tracePivot(double pivot) { std::printf("\t\t pivot=%g\n", pivot); }
-void traceVarsolvePivot(double pivot) { std::printf("\t\t pivot= %g\n", pivot); }
+#include "core/verbosity.h"
+
+void tracePivot(double pivot) {
+  if (verbosity >= 0) std::printf("\t\t pivot=%g\n", pivot);
+}
+void traceVarsolvePivot(double pivot) {
+  if (verbosity >= 0) std::printf("\t\t pivot= %g\n", pivot);
+}
 
 // Both extremes start from the value at vertex 0.
 void traceMinMax(const double* x, int n, int components) {
-  if (n < 1) return;
+  if (n < 1 || verbosity < 0) return;
   for (int q = 0; q < components; ++q) {
     double lo = x[q], hi = lo;
     for (int k = 1; k < n; ++k) {

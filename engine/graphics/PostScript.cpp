@@ -20,6 +20,7 @@
 #include "graphics/PictureDrawing.h"
 #include "graphics/PostScriptCanvas.h"
 #include "graphics/SvgCanvas.h"
+#include "core/verbosity.h"
 
 // The page being written; a numbered one holds a name reserved at its start.
 struct PicturePage {
@@ -117,7 +118,7 @@ bool reserveNumbered(char (&name)[32]) {
     const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
-      std::fprintf(stderr, " The postscript file is : %s\n", name);
+      if (verbosity >= 0) std::fprintf(stderr, " The postscript file is : %s\n", name);
       std::fflush(stderr);
       return true;
     }

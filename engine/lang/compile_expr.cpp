@@ -197,7 +197,7 @@ void FindArgs(Analyser& a, int n, const char* const names[], Expr* slots[]) {
   for (int i = 0; i < n; ++i) slots[i] = nullptr;
   while (a.isWord) {
     const char* word = a.curIden->name.c_str();
-    std::printf("\t\t  Args = %s", word);
+    if (verbosity >= 0) std::printf("\t\t  Args = %s", word);
     int k = 0;
     while (k < n && std::strcmp(names[k], word) != 0) ++k;
     if (k == n) fail("Argument inconnu");

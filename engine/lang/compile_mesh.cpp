@@ -40,7 +40,7 @@ Iden* optionalMesh(Analyser& a, const char* statement) {
   if (!isMeshName(a)) return currentMesh(a, statement);
   Iden* m = expectName(a);
   expect(a, tkComma);
-  if (const Grid* g = meshGrid(m))
+  if (const Grid* g = meshGrid(m); g && verbosity >= 0)
     std::printf(" - %d  %s\n", g->identity(), g->Th ? g->Th->identity.c_str() : "");
   return m;
 }

@@ -8,6 +8,7 @@
 #include "lang/charsource.h"
 #include "core/clerror.h"
 #include "lang/token.h"
+#include "core/verbosity.h"
 
 namespace {
 constexpr int kEnd = CharSource::kEnd;
@@ -164,7 +165,7 @@ void nextSymbol(Analyser& a) {
   } else {
     a.symbol = readPunctuation(in, c);
   }
-  list(a);
+  if (verbosity >= 0) list(a);
 }
 
 bool isIdentifier(std::string_view text) {

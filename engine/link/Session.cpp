@@ -36,8 +36,8 @@ int Session::run(const std::string& text, std::string* message) {
   // Room for the framed message, which quotes a line of the text.
   std::vector<char> buffer(text.size() + kHostMessageRoom, '\0');
   int status = 0;
-  runProgram(text.data(), static_cast<int>(text.size()), nullptr, buffer.data(), static_cast<int>(buffer.size()),
-             &status);
+  runProgram(text.data(), static_cast<int>(text.size()), nullptr, false, buffer.data(),
+             static_cast<int>(buffer.size()), &status);
   if (message) *message = status ? std::string(buffer.data()) : std::string();
   return status;
 }
@@ -56,8 +56,9 @@ Analyser& Session::useAnalyser(CharSource* input, const char* memoryMessage) {
   return *analyser;
 }
 
-void Session::discardAnalyser() {
+void Session::discardAnalyser(Ending why) {
   const SessionScope scope(*this);
+  ending_ = why;
   // The handed-in borders and the last capture belong to the Analyser that goes.
   borders = {};
   engine::plotCapture.reset();

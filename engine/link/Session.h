@@ -42,8 +42,13 @@ public:
   // The Analyser, now reading input; created when there is none, ErrorMemory(memoryMessage) when it
   // cannot be.
   Analyser& useAnalyser(CharSource* input, const char* memoryMessage);
+  // Why there is no Analyser: none was made yet, an error discarded it, or the host ended the session.
+  enum class Ending { notStarted, error, request };
+
   // Destroys the Analyser with everything it owns, the handed-in borders and the last capture.
-  void discardAnalyser();
+  void discardAnalyser(Ending why = Ending::request);
+  // Why the Analyser is null; meaningless while there is one.
+  Ending ending() const { return ending_; }
 
   // Null until an entry point needs it and after any error.
   std::unique_ptr<Analyser> analyser;
@@ -54,6 +59,7 @@ private:
   // Swaps each layer's context with the calling thread's.
   void exchange() noexcept;
 
+  Ending ending_ = Ending::notStarted;
   engine::CoreContext core_;
   zent::GeneratorContext generator_;
   GridContext grids_;

@@ -12,7 +12,7 @@ void reportUnreportable(char* msg, int room, int* status) noexcept {
     msg[n] = '\0';
   }
   if (status) *status = 3;
-  velmora::Session::current().discardAnalyser();
+  velmora::Session::current().discardAnalyser(velmora::Session::Ending::error);
 }
 
 void reportAtBoundary(const Error& e, char* msg, int room, int* status) noexcept {
@@ -20,7 +20,7 @@ void reportAtBoundary(const Error& e, char* msg, int room, int* status) noexcept
   try {
     const int code = reportError(e, msg, room);
     if (status) *status = code;
-    velmora::Session::current().discardAnalyser();
+    velmora::Session::current().discardAnalyser(velmora::Session::Ending::error);
   } catch (...) {
     reportUnreportable(msg, room, status);
   }

@@ -52,4 +52,5 @@ inline Analyser& hostAnalyser(const char* where) { return velmora::Session::curr
 
 // Compiles and runs the length bytes at text in the running session's Analyser, as velmora_run_
 // describes (link/scilink.h), without touching SIGINT.
-void runProgram(const char* text, int length, const int* flag, char* message, int room, int* status) noexcept;
+void runProgram(const char* text, int length, const int* flag, bool quiet, char* message, int room,
+                int* status) noexcept;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/verbosity.h"
 #include "lang/analyser.h"
 #include "lang/charsource.h"
 #include "lang/compile_expr.h"
@@ -171,7 +172,7 @@ void build_scilab_mesh_(char* name, char* msg, int* status) {
   const velmora::SessionScope session(velmora::Session::byDefault());
   *status = 0;
   engine::hostMode = 1;
-  std::fputs("\n-- Build Scilab mesh --\n", stdout);
+  if (verbosity >= 0) std::fputs("\n-- Build Scilab mesh --\n", stdout);
   hostCall(msg, status, [&] {
     if (!velmora::Session::current().analyser) refuse(" No border has been handed in: there is nothing to mesh");
     Analyser& a = *velmora::Session::current().analyser;

@@ -12,6 +12,7 @@
 #include "lang/analyser.h"
 #include "lang/charsource.h"
 #include "core/clerror.h"
+#include "core/verbosity.h"
 #include "lang/compile_plot.h"
 #include "link/hostblocks.h"
 #include "link/hostcall.h"
@@ -36,15 +37,29 @@ void plotForHost(Analyser& a, const char* text) {
   CharSource input(items);
   engine::hostMode = 1;
   a.input = &input;
-  std::fputs("-- Compile --\n", stdout);
+  if (verbosity >= 0) std::fputs("-- Compile --\n", stdout);
   const Instr* tree = hostPlot(a, items);
   // The listing of the items ends without the line break a ';' gives.
-  std::fputs("\n-- Execute --\n", stdout);
+  if (verbosity >= 0) std::fputs("\n-- Execute --\n", stdout);
   tree->execute();
   a.input = nullptr;
 }
 
 constexpr const char* kWhere = "(scilink.h : get_vl_result)";
+
+// The line under "None data has been capted !!!": why the session has nothing.
+const char* noSessionHint(velmora::Session::Ending why) {
+  switch (why) {
+    case velmora::Session::Ending::error:
+      return "The last call's error ended the session and discarded its definitions: run a program with vl_exec "
+             "first.";
+    case velmora::Session::Ending::request:
+      return "vl_end ended the session: run a program with vl_exec first.";
+    case velmora::Session::Ending::notStarted:
+      break;
+  }
+  return "No program has run yet: run one with vl_exec first.";
+}
 
 struct MeshTables {
   HostBlock<double> coordinates;
@@ -73,9 +88,10 @@ MeshTables meshTables(const Grid& g) {
 extern "C" void get_vl_result_(char* text, int* mode, double** coordinates, int* nv, int* ccols, double** values,
                                int* nval, int* vcols, int** triangles, int* nt, int* tcols, char* msg, int* status) {
   const velmora::SessionScope session(velmora::Session::byDefault());
-  Analyser* const analyser = velmora::Session::current().analyser.get();
+  velmora::Session& running = velmora::Session::current();
+  Analyser* const analyser = running.analyser.get();
   if (!analyser) {
-    std::snprintf(msg, kMessageRoom, "None data has been capted !!!\r\n");
+    std::snprintf(msg, kMessageRoom, "None data has been capted !!!\r\n%s\r\n", noSessionHint(running.ending()));
     *status = 1;
     return;
   }

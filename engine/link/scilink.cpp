@@ -9,6 +9,7 @@
 #include "lang/analyser.h"
 #include "lang/charsource.h"
 #include "core/clerror.h"
+#include "core/verbosity.h"
 #include "lang/errorlocation.h"
 #include "link/hostcall.h"
 #include "link/sigint_catcher.h"
@@ -16,7 +17,9 @@
 #include "runtime/hoststate.h"
 #include "runtime/instr.h"
 
-void runProgram(const char* text, int length, const int* flag, char* message, int room, int* status) noexcept {
+void runProgram(const char* text, int length, const int* flag, bool quiet, char* message, int room,
+                int* status) noexcept {
+  const zent::QuietScope traces(quiet);
   if (flag) engine::captureMatrix = *flag;
   *status = 0;
   engine::hostMode = 1;
@@ -25,9 +28,9 @@ void runProgram(const char* text, int length, const int* flag, char* message, in
     const std::string program(text, static_cast<std::size_t>(length));
     CharSource input(program);
     Analyser& a = velmora::Session::current().useAnalyser(&input, "(Scilink.h : velmoracode)");
-    std::fputs("-- Compile --\n", stdout);
+    if (verbosity >= 0) std::fputs("-- Compile --\n", stdout);
     const Instr* tree = compileLocated(a, program);
-    std::fputs("-- Execute --\n", stdout);
+    if (verbosity >= 0) std::fputs("-- Execute --\n", stdout);
     if (tree) tree->execute();
     a.input = nullptr;
   });
@@ -36,26 +39,26 @@ void runProgram(const char* text, int length, const int* flag, char* message, in
 
 extern "C" {
 
-void velmora_run_(const char* text, const int* length, const int* flag, char* message, const int* room,
-                  int* status) {
+void velmora_run_(const char* text, const int* length, const int* flag, const int* quiet, char* message,
+                  const int* room, int* status) {
   if (!text || !length || *length < 0 || !status) return;
   const velmora::SessionScope session(velmora::Session::byDefault());
   const engine::SigintCatcher sigint;
-  runProgram(text, *length, flag, message, room ? *room : 0, status);
+  runProgram(text, *length, flag, quiet && *quiet, message, room ? *room : 0, status);
 }
 
 void velmora_code_(char* text, int* status) {
   if (!text) return;
   const int length = static_cast<int>(std::strlen(text));
   const int room = length + 1;
-  velmora_run_(text, &length, nullptr, text, &room, status);
+  velmora_run_(text, &length, nullptr, nullptr, text, &room, status);
 }
 
 void vl_problem_(char* text, int* flag, int* status) {
   if (!text) return;
   const int length = static_cast<int>(std::strlen(text));
   const int room = length + 1;
-  velmora_run_(text, &length, flag, text, &room, status);
+  velmora_run_(text, &length, flag, nullptr, text, &room, status);
 }
 
 void delete_scilabana_(int* status) {

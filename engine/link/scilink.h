@@ -4,10 +4,12 @@
 
 extern "C" {
 // Compiles and runs the *length bytes at text in the persistent Analyser; flag, when not null, first sets
-// matrix capture. On an error, message (room bytes) holds the framed message, NUL-terminated, and status
-// the error's code (1 compile, 2 execute, 3 memory); message is untouched otherwise.
-void velmora_run_(const char* text, const int* length, const int* flag, char* message, const int* room,
-                  int* status);
+// matrix capture; quiet, when not null and nonzero, makes the run write no trace (no echo of the text,
+// no "-- Compile --", loop or progress lines): only what the program prints and its errors. On an
+// error, message (room bytes) holds the framed message, NUL-terminated, and status the error's code (1
+// compile, 2 execute, 3 memory); message is untouched otherwise.
+void velmora_run_(const char* text, const int* length, const int* flag, const int* quiet, char* message,
+                  const int* room, int* status);
 // As velmora_run_ over the NUL-terminated text, whose buffer receives the message, cut to the text's
 // own length.
 void velmora_code_(char* text, int* status);

@@ -28,7 +28,7 @@ Geometry::Geometry(const Geometry& gh)
     subdomains[i] = gh.subdomains[i];
     if (gh.subdomains[i].edge) subdomains[i].edge = edges + gh.Number(gh.subdomains[i].edge);
   }
-  std::printf("Geometry::Geometry(const Geometry & Gh) %d %d\n", nbv, nbe);
+  if (verbosity >= 0) std::printf("Geometry::Geometry(const Geometry & Gh) %d %d\n", nbv, nbe);
 }
 
 Geometry::~Geometry() {

@@ -7,6 +7,7 @@
 
 #include "mesh/GeneratorContext.h"
 #include "mesh/MeshCheck.h"
+#include "core/verbosity.h"
 
 namespace zent {
 
@@ -175,7 +176,7 @@ double LengthInterpole(const Metric& ma, const Metric& mb, const R2& ab) {
   }
   tables.n = n;
   tables.total = total;
-  if (n > 200 && longMeasureWarnings < 10) {
+  if (n > 200 && longMeasureWarnings < 10 && verbosity >= 0) {
     ++longMeasureWarnings;
     std::printf("Warning LengthInterpole: ( i = %d l = %g sss %g ) %g\n", n, total, sum, 0.1);
   }

@@ -82,9 +82,11 @@ std::unique_ptr<Triangles> TruncateMesh(const Triangles& Tho, const int* keep, c
   int32_t nbv = 0;
   for (int32_t& r : renumber)
     if (r == -2) r = nbv++;
-  std::printf(" number of vertices %d remove = %d\n", nbv, Tho.nbv - nbv);
-  std::printf(" number of triangles %d remove = %d\n", kept, inside - kept);
-  std::printf(" number of New boundary edge %d\n", newEdges);
+  if (verbosity >= 0) {
+    std::printf(" number of vertices %d remove = %d\n", nbv, Tho.nbv - nbv);
+    std::printf(" number of triangles %d remove = %d\n", kept, inside - kept);
+    std::printf(" number of New boundary edge %d\n", newEdges);
+  }
   if (kept == 0 && nbv == 0) {
     std::printf("Error all triangles was remove \n");
     raiseMeshFatal(999);

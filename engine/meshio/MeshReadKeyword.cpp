@@ -284,7 +284,7 @@ bool ReadMesh(Triangles& th, MeshInput& in, int version, double cutoff) {
   if (reader.geometryGiven() && !onGeometry) {
     // A geometry without the places of the mesh's boundary on it cannot guide a new mesh: the file
     // is read as a mesh without geometry.
-    if (verbosity)
+    if (verbosity > 0)
       std::printf(" ## Warning: the file does not say where the mesh lies on its geometry: we skip the geometry\n");
     delete[] th.VerticesOnGeomVertex;
     delete[] th.VerticesOnGeomEdge;
@@ -294,7 +294,7 @@ bool ReadMesh(Triangles& th, MeshInput& in, int version, double cutoff) {
     th.Gh = new Geometry;
   }
   if (!onGeometry) {
-    if (verbosity)
+    if (verbosity > 0)
       std::printf(" ## Warning: Mesh without geometry we construct a geometry (theta =%g degres )\n",
                   cutoff * 180 / M_PI);
     // The sub-domains are found again from the triangle labels.

@@ -21,7 +21,7 @@ int32_t readInt(MeshInput& in) {
 // numbers each; the vertices are allocated.
 int32_t ReadCounts(Triangles& th, MeshInput& in, int perVertex, int perTriangle, bool alwaysTrace) {
   const int32_t nbv = readInt(in), nbt = readInt(in);
-  if (alwaysTrace || verbosity > 3) std::printf("    nbv = %d nbt = %d\n", nbv, nbt);
+  if ((alwaysTrace && verbosity >= 0) || verbosity > 3) std::printf("    nbv = %d nbt = %d\n", nbv, nbt);
   fileCheck(in, nbv >= 0 && nbt >= 0, "nbv >= 0 && nbt >= 0");
   checkTextCount(in, int64_t(nbv) * perVertex + int64_t(nbt) * perTriangle, 1, "nbv and nbt within the file");
   AllocateMesh(in, th, nbv);

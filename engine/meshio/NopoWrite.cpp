@@ -57,7 +57,7 @@ NopoCounts NopoElements(const Triangles& th, const MeshElements& m, OFortranUnFo
       for (int k = 0; k < npo; ++k) c.ndsr = std::max({c.ndsr, vertexRefs[k], anyEdge ? edgeRefs[k] : 0});
     }
     if (f) {
-      if (e.first < 10) {
+      if (e.first < 10 && verbosity >= 0) {
         std::printf(" e[ %d @%d]=", e.first, c.lnop5);
         for (int32_t w : words) std::printf(" %d", w);
         std::printf("\n");
@@ -97,9 +97,11 @@ void WriteNopo(const Triangles& th, std::ostream& out) {
   f.writeText("NOPO", 1);
   f << int32_t(0) << int32_t(1) << int32_t(0);
 
-  std::printf(" lnop5      = %d\n nbquad     = %d\n nbtrai     = %d\n lpgdn      = %d\n", c.lnop5, c.quadrilaterals,
-              c.triangles, c.lpgdn);
-  std::printf(" nef        = %d\n np         = %d\n ndsr       = %d\n", c.nef, np, c.ndsr);
+  if (verbosity >= 0) {
+    std::printf(" lnop5      = %d\n nbquad     = %d\n nbtrai     = %d\n lpgdn      = %d\n", c.lnop5,
+                c.quadrilaterals, c.triangles, c.lpgdn);
+    std::printf(" nef        = %d\n np         = %d\n ndsr       = %d\n", c.nef, np, c.ndsr);
+  }
 
   f.Record();
   const int32_t ne = c.triangles + c.quadrilaterals;

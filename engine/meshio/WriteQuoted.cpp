@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <ostream>
 
+#include "core/verbosity.h"
+
 std::ostream& writeQuoted(std::ostream& out, const char* text) {
   out.put('"');
   int column = 1;
   for (const char* c = text ? text : ""; *c; ++c) {
     if (column == 70) {
-      std::fputs(" //\n", stdout);
+      if (verbosity >= 0) std::fputs(" //\n", stdout);
       column = 0;
     }
     ++column;

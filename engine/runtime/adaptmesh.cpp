@@ -62,7 +62,9 @@ zent::AdaptOptions options(const Edaptmesh::Args& args, const zent::Triangles& b
   given(AdaptArg::iso, o.iso);
   given(AdaptArg::abserror, o.abserror);
   given(AdaptArg::cutoff, o.cutoff);
-  given(AdaptArg::verbosity, verbosity);
+  int level = verbosity.program();
+  given(AdaptArg::verbosity, level);
+  verbosity = level;
   if (const Expr* e = args[int(AdaptArg::inquire)]) e->eval();
   given(AdaptArg::splitpbedge, o.splitpbedge);
   given(AdaptArg::maxsubdiv, o.maxsubdiv);
@@ -131,7 +133,7 @@ Grid* Edaptmesh::build() const {
   zent::Triangles* bth = bg->Th;
   if (!bth) raiseNotBuilt(mesh, "adaptmesh");
   const zent::AdaptOptions o = options(args, *bth);
-  if (verbosity) o.Trace(nbsol);
+  if (verbosity > 0) o.Trace(nbsol);
 
   std::unique_ptr<zent::Triangles> first = zent::AdaptMesh(*bth, sample(*bg).data(), nbsol, o);
   auto th = std::make_unique<zent::Triangles>(*first, nullptr, nullptr);
@@ -139,7 +141,7 @@ Grid* Edaptmesh::build() const {
   th->MakeQuadTree();
   th->ReMakeTriangleContainingTheVertex();
   Grid* g = convertMesh(std::make_unique<Grid>(), std::move(th), true, 1);
-  if (verbosity)
+  if (verbosity > 0)
     std::printf("\t\t ### End of  adapt Mesh ### %s  NbRef Geom %d\n", g->Th->identity.c_str(), int(g->Gh->NbRef));
   return g;
 }

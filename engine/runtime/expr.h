@@ -52,7 +52,7 @@ public:
 class EVpint : public Expr {
 public:
   explicit EVpint(Iden* v);
-  double eval() const override { return static_cast<double>(verbosity); }
+  double eval() const override { return static_cast<double>(verbosity.program()); }
   const Expr* d(Derivation& dv) const override;
   Iden* iden;
 };

@@ -86,7 +86,7 @@ void Isave::execute() const {
   {
     const ContextScope scope(a, &g);
     a.activeMesh = &g;
-    std::printf("\t\t save  function %s grid = %d in %s\n", mesh->name.c_str(), g.identity(), name.c_str());
+    if (verbosity >= 0) std::printf("\t\t save  function %s grid = %d in %s\n", mesh->name.c_str(), g.identity(), name.c_str());
     double lambda[3] = {0, 0, 0};
     if (!isOutline(name)) {
       out << g.nv << '\n';

@@ -60,7 +60,7 @@ void Ifor::execute() const {
   if (!(e >= *v)) return;  // also stops on NaN
   for (;;) {
     engine::checkInterrupt();
-    std::printf("##########  iteration %g ------------\n", *v);
+    if (verbosity >= 0) std::printf("##########  iteration %g ------------\n", *v);
     body->execute();
     const double before = *v;
     *v += 1;

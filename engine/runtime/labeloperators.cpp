@@ -51,7 +51,7 @@ Located locateCurrentPoint(const Analyser& a) {
       ry += l.lambda[i] * t.v[i]->y;
     }
     const double error = std::max(std::fabs(rx - x), std::fabs(ry - y));
-    if (error > 1e-5)
+    if (error > 1e-5 && verbosity >= 0)
       std::printf(" \t\tErreur localisation %g , %g = %g\n", x, y, error);
   }
   return l;

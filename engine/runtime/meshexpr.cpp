@@ -69,7 +69,8 @@ void MeshCode::execute() const {
     if (expr->picture) startPicture(pictureFile(picture).c_str());
     Grid* g = expr->build();
     if (Grid* old = meshGrid(mesh)) {
-      std::printf("\t\t DELREF %s fg %d %s NbRef=%d\n", mesh->name.c_str(), old->identity(),
+      if (verbosity >= 0)
+        std::printf("\t\t DELREF %s fg %d %s NbRef=%d\n", mesh->name.c_str(), old->identity(),
                   old->Th ? old->Th->identity.c_str() : "", old->NbRef);
       mesh->object = nullptr;
       old->release();
@@ -81,7 +82,7 @@ void MeshCode::execute() const {
     }
   }
   Grid* g = meshGrid(mesh);
-  std::printf("\t\tset the active mesh %s g = %d\n", mesh->name.c_str(), g ? g->identity() : 0);
+  if (verbosity >= 0) std::printf("\t\tset the active mesh %s g = %d\n", mesh->name.c_str(), g ? g->identity() : 0);
   if (!g) raiseNotBuilt(mesh, "mesh");
   an->activeMesh = g;
 }

@@ -81,7 +81,7 @@ Grid* Ireadmesh::build() const {
   th.release();  // g holds it now
   ++g->Gh->NbRef;
   if (renumber && renumber->eval() != 0) {  // NaN counts as nonzero
-    std::printf(" Warning renumbering \n");
+    if (verbosity >= 0) std::printf(" Warning renumbering \n");
     g->renumber();
   }
   g->prepare(0);

@@ -91,8 +91,10 @@ Grid* Emovemesh::build() const {
   g->Gh = new zent::Geometry(*q->Gh);
   zent::Geometry* gh = g->Gh;
   auto th = std::make_unique<zent::Triangles>(*q->Th, gh, nullptr);
-  std::printf("\t\t MoveMesh Grid * %d Gh = %s Th = %s\n", g->identity(), gh->name.c_str(), th->identity.c_str());
-  std::printf("\t\t renu = 0 0\n");
+  if (verbosity >= 0) {
+    std::printf("\t\t MoveMesh Grid * %d Gh = %s Th = %s\n", g->identity(), gh->name.c_str(), th->identity.c_str());
+    std::printf("\t\t renu = 0 0\n");
+  }
 
   for (int i = 0; i < gh->nbv; ++i) {
     zent::GeomVertex& v = gh->vertices[i];

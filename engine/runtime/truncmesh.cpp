@@ -40,7 +40,7 @@ Grid* Etruncmesh::build() const {
     an->onTriangle = onTriangle;
   }
   auto g = std::make_unique<Grid>();
-  std::printf("\n");
+  if (verbosity >= 0) std::printf("\n");
   std::unique_ptr<zent::Triangles> th = zent::TruncateMesh(*go->Th, keepOf.data(), labelOf.data());
   if (!th) throw ErrorExec(Chaine("trunc triangulation"));
   return convertMesh(std::move(g), std::move(th), true, 0);

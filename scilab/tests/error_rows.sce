@@ -50,9 +50,17 @@ expectRows("vl_exec(""number sin = 1;"")", [
 expectRows("vl_exec(""border a(t=0,1){x=t;y=0;}; mesh th = buildmesh(a(30000));"")", [
   "vl_exec: problem when calling velmora_code: *** Velmora execute error ***"
   " Too many points on a border: at most 20000."]);
+// Without a session the row under the system's own text says what ended it.
 expectRows("v = getvlResult(""x"")", [
   "getvlResult: problem when calling get_vl_results."
-  "None data has been capted !!!"]);
+  "None data has been capted !!!"
+  "The last call''s error ended the session and discarded its definitions: run a program with vl_exec first."]);
+vl_exec("number a = 1;");
+vl_end();
+expectRows("v = getvlResult(""x"")", [
+  "getvlResult: problem when calling get_vl_results."
+  "None data has been capted !!!"
+  "vl_end ended the session: run a program with vl_exec first."]);
 vl_exec("border c(t=0,2*pi){x=cos(t);y=sin(t);}; mesh th = buildmesh(c(10));");
 expectRows("v = getvlResult(""x); y"")", [
   "getvlResult: problem when calling get_vl_results."
@@ -70,4 +78,15 @@ k = find(out == "*** Compile error ***");
 check(size(k, "*") == 1, "one compile diagnostic on the console: " + strcat(out, "|"));
 check(and(out(k + 1:k + 4) == [" Unknown variable"; "at line 2, column 11 of the program text"; "print(a + zz);"; "          ^"]), ..
       "the console: " + strcat(out(k:$), "|"));
+
+// A Scilab that has run no program yet.
+mputl(["exec(""" + VELMORA_LOADER + """, -1);"
+       "try; v = getvlResult(""x""); catch; mprintf(""%s\n"", lasterror()); end"
+       "exit(0);"], child);
+[out, status] = unix_g("scilab-cli -nwni -nb -f " + child);
+check(status == 0, "the child Scilab failed");
+// The rows after the loader's own.
+check(size(out, 1) >= 3, "before any program: " + strcat(out, "|"));
+check(and(out($ - 2:$) == ["getvlResult: problem when calling get_vl_results."; "None data has been capted !!!"; ..
+                           "No program has run yet: run one with vl_exec first."]), "before any program: " + strcat(out, "|"));
 exit(0);

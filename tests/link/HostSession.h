@@ -16,14 +16,15 @@ protected:
   void SetUp() override { delete_scilabana_(nullptr); }
   void TearDown() override { delete_scilabana_(nullptr); }
 
-  // Runs a program text; returns its status (the framed message, if any, in lastMessage).
-  int run(const std::string& text) {
+  // Runs a program text, quietly or not; returns its status (the framed message, if any, in
+  // lastMessage).
+  int run(const std::string& text, int quiet = 0) {
     char message[4096] = "";
     const int length = static_cast<int>(text.size());
     const int room = sizeof message;
     int status = -1;
     testing::internal::CaptureStdout();
-    velmora_run_(text.data(), &length, nullptr, message, &room, &status);
+    velmora_run_(text.data(), &length, nullptr, &quiet, message, &room, &status);
     out = testing::internal::GetCapturedStdout();
     lastMessage = message;
     return status;

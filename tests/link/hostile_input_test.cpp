@@ -24,7 +24,7 @@ Outcome run(const std::string& text) {
   const int room = sizeof message;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  velmora_run_(text.data(), &length, nullptr, message, &room, &o.status);
+  velmora_run_(text.data(), &length, nullptr, nullptr, message, &room, &o.status);
   o.out = testing::internal::GetCapturedStdout();
   o.err = testing::internal::GetCapturedStderr();
   o.message = message;

@@ -43,10 +43,30 @@ Result query(const char* text, int mode) {
 
 class Results : public HostSession {};
 
+// Without a session nothing has been captured; the line under the message says what ended it.
 TEST_F(Results, WithoutSessionNothingHasBeenCaptured) {
-  const Result r = query("u", 1);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.message, "None data has been capted !!!\r\n");
+  const std::string byError =
+      "The last call's error ended the session and discarded its definitions: run a program with vl_exec first.";
+  const struct {
+    const char* program;
+    const char* query;  // run first, when not null
+    bool end;           // vl_end after them
+    std::string hint;
+  } cases[] = {
+      {"number a = 1;", nullptr, true, "vl_end ended the session: run a program with vl_exec first."},
+      {"print(zz);", nullptr, false, byError},
+      {"border c(t=0,2*pi){x=cos(t);y=sin(t);}; mesh th = buildmesh(c(10));", "x); y", false, byError},
+  };
+  for (const auto& c : cases) {
+    run(c.program);
+    if (c.query) {
+      EXPECT_EQ(query(c.query, 1).status, 1) << c.query;
+    }
+    if (c.end) delete_scilabana_(nullptr);
+    const Result r = query("u", 1);
+    EXPECT_EQ(r.status, 1) << c.program;
+    EXPECT_EQ(r.message, "None data has been capted !!!\r\n" + c.hint + "\r\n") << c.program;
+  }
 }
 
 TEST_F(Results, BothGiveTheMeshAndTheValuesAtItsVertices) {
