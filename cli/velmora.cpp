@@ -1,5 +1,6 @@
 // velmora: runs program texts through the same engine entry point as Scilab's vl_exec.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -15,6 +16,7 @@ constexpr int kUsage = 64;     // bad command line
 constexpr int kNoInput = 66;   // a program text that cannot be read
 constexpr int kMemory = 3;     // as the engine's memory errors
 constexpr int kSoftware = 70;  // a fault of the runner itself
+constexpr int kOutput = 74;    // standard output could not be written (a full disk, a file-size limit)
 
 // Longer texts are refused: an endless stream (a device, a pipe) must not fill the memory.
 constexpr std::size_t kMaxText = std::size_t{64} << 20;
@@ -33,8 +35,8 @@ void usage(std::FILE* to) {
       "               progress lines; only what the programs print and their errors\n"
       "Traces and diagnostics of the engine go to standard output and standard error. On the first text\n"
       "that fails, the framed error message goes to standard error and velmora exits with the error's\n"
-      "code: 1 compile, 2 execute, 3 memory. A text that cannot be read ends it with code 66.\n"
-      "Otherwise it exits 0.\n",
+      "code: 1 compile, 2 execute, 3 memory. A text that cannot be read ends it with code 66, and\n"
+      "output that cannot be written (a full disk) with code 74. Otherwise it exits 0.\n",
       to);
 }
 
@@ -96,11 +98,18 @@ int runAll(int argc, char** argv) {
   }
   // Quiet wherever it is given: the texts before it would otherwise keep their traces.
   int quiet = 0;
+  int texts = 0;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-e") == 0)
-      ++i;
-    else if (isQuiet(argv[i]))
+    if (isQuiet(argv[i])) {
       quiet = 1;
+      continue;
+    }
+    if (std::strcmp(argv[i], "-e") == 0) ++i;
+    ++texts;
+  }
+  if (texts == 0) {
+    usage(stderr);
+    return kUsage;
   }
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -136,8 +145,16 @@ int main(int argc, char** argv) {
   // One write per trace line costs more than the run itself on a terminal; the engine flushes at the
   // end of each text and before it reports an error.
   std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
+  // Output redirected into a file past the file-size limit: the write fails, the process goes on.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
-    return runAll(argc, argv);
+    const int status = runAll(argc, argv);
+    // Output that was lost is no success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fputs("velmora: cannot write the standard output\n", stderr);
+      return status ? status : kOutput;
+    }
+    return status;
   } catch (const std::bad_alloc&) {
     std::fflush(stdout);
     std::fputs("velmora: not enough memory\n", stderr);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/verbosity.h"
+
 void Error::print() const { std::fputs(ErrorMessage.Text(), stdout); }
 const char* Error::what() const { return ErrorMessage.Text(); }
 
@@ -55,6 +57,7 @@ int reportError(const Error& e, char* buf, int cap) {
     std::memcpy(buf, t, n);
     buf[n] = '\0';
   }
-  e.print();
+  // The copy on standard output is a trace: a quiet run shows the error once, in the host's message.
+  if (verbosity >= 0) e.print();
   return e.code;
 }

@@ -49,8 +49,8 @@ mputl(["exec(""" + VELMORA_LOADER + """, -1);"
 check(status == 0, "the child Scilab failed: " + strcat(out, "|"));
 k = find(out == "turn 1");
 check(size(k, "*") == 1, "the first print: " + strcat(out, "|"));
-quiet = ["turn 1"; "turn 2"; "turn 3"; "solved 3"; "problem 4"; "last"; ""; "*** Execute error ***"; ..
-         "cannot open the file missing.msh"];
+// The caught error is in lasterror() only: a quiet call does not repeat it on the console.
+quiet = ["turn 1"; "turn 2"; "turn 3"; "solved 3"; "problem 4"; "last"];
 check(size(out, 1) >= k + size(quiet, 1), "the quiet calls: " + strcat(out(k:$), "|"));
 check(and(out(k:k + size(quiet, 1) - 1) == quiet), "the quiet calls: " + strcat(out(k:$), "|"));
 // The next call without "quiet" has its traces again.

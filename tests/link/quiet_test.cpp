@@ -16,23 +16,26 @@ const char* const kDisc = "border a(t=0,2*pi){x=cos(t);y=sin(t);}; mesh th = bui
 struct QuietCase {
   std::string text;
   int status;
-  const char* out;  // everything standard output receives
+  const char* out;    // everything standard output receives
+  const char* error;  // what the host's message must hold; the error is not repeated on standard output
 };
 
 TEST_F(Quiet, WritesOnlyThePrintsAndTheErrors) {
   const QuietCase cases[] = {
-      {"for i = 1 to 3 do print(i);", 0, "1\n2\n3\n"},
-      {std::string(kDisc) + "solve(u) { pde(u) -laplace(u) = 1; on(a) u = 0; }; print(\"solved\");", 0, "solved\n"},
+      {"for i = 1 to 3 do print(i);", 0, "1\n2\n3\n", ""},
+      {std::string(kDisc) + "solve(u) { pde(u) -laplace(u) = 1; on(a) u = 0; }; print(\"solved\");", 0, "solved\n", ""},
       // The program sets and reads its own level; the traces stay silent.
       {std::string("verbosity = 20; print(verbosity); ") + kDisc + "mesh t2 = adaptmesh(th, x*x) hmax = 0.5; print(verbosity);",
-       0, "20\n20\n"},
+       0, "20\n20\n", ""},
       {"print(\"before\"); border b(t=0,1){x=t;y=0;}; mesh th = buildmesh(b(30000)); print(\"after\");", 2,
-       "before\n\n*** Execute error ***\n Too many points on a border: at most 20000\n"},
+       "before\n",
+       "*** Velmora execute error ***\r\n Too many points on a border: at most 20000\r\n"},
   };
   for (const QuietCase& c : cases) {
     delete_scilabana_(nullptr);
     EXPECT_EQ(run(c.text, 1), c.status) << c.text << "\n" << lastMessage;
     EXPECT_EQ(out, c.out) << c.text;
+    EXPECT_NE(lastMessage.find(c.error), std::string::npos) << lastMessage;
   }
 }
 
