@@ -70,8 +70,7 @@ public:
     if (symmetric_) {
       cholmod_sparse view = upperView(a);
       if (!cholmod_factorize(&view, factor_, &c_) && c_.status == CHOLMOD_OUT_OF_MEMORY) outOfMemory();
-      if (c_.status == CHOLMOD_OK) {
-        pivotsOfCholesky(a);
+      if (c_.status == CHOLMOD_OK && pivotsOfCholesky(a)) {
         checkPivots();
         return;
       }
@@ -133,18 +132,20 @@ private:
     return d;
   }
 
-  // The pivots of LL^T are the squares of L's diagonal. Pivot k eliminates row Perm[k], whose
-  // diagonal entry it can only have lost to cancellation: their ratio measures the singularity.
-  void pivotsOfCholesky(const SparseMatrix<double>& a) {
+  // The pivots of LL^T are the squares of L's diagonal, those of LDL^T (a simplicial factor) D's
+  // entries. Pivot k eliminates row Perm[k], whose diagonal entry it can only have lost to
+  // cancellation: their ratio measures the singularity. False when a pivot is not positive: LDL^T
+  // goes through an indefinite matrix, which LU factorises with pivoting.
+  bool pivotsOfCholesky(const SparseMatrix<double>& a) {
     const cholmod_factor& f = *factor_;
     const double* x = static_cast<const double*>(f.x);
     const int* perm = static_cast<const int*>(f.Perm);
     smallest_ = HUGE_VAL;
     worst_ = HUGE_VAL;
-    auto take = [&](int k, double l) {
-      smallest_ = std::min(smallest_, l * l);
+    auto take = [&](int k, double pivot) {
+      smallest_ = std::min(smallest_, pivot);
       const long at = a.pattern.find(perm[k], perm[k]);
-      worst_ = std::min(worst_, l * l / std::fabs(at >= 0 ? a.values[at] : 1));
+      worst_ = std::min(worst_, pivot / std::fabs(at >= 0 ? a.values[at] : 1));
     };
     if (f.is_super) {
       const int* super = static_cast<const int*>(f.super);
@@ -154,13 +155,17 @@ private:
       for (std::size_t s = 0; s < f.nsuper; ++s) {
         const int k0 = super[s], k1 = super[s + 1], rows = pi[s + 1] - pi[s];
         entries_ += std::int64_t(rows) * (k1 - k0);
-        for (int k = k0; k < k1; ++k) take(k, x[px[s] + std::int64_t(k - k0) * rows + (k - k0)]);
+        for (int k = k0; k < k1; ++k) {
+          const double l = x[px[s] + std::int64_t(k - k0) * rows + (k - k0)];
+          take(k, l * l);
+        }
       }
     } else {
       const int* p = static_cast<const int*>(f.p);
-      for (int k = 0; k < n_; ++k) take(k, x[p[k]]);
+      for (int k = 0; k < n_; ++k) take(k, f.is_ll ? x[p[k]] * x[p[k]] : x[p[k]]);
       entries_ = std::int64_t(c_.lnz);
     }
+    return smallest_ > 0;
   }
 
   void factoriseLu(const SparseMatrix<double>& a) {
