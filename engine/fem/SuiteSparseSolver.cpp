@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fem/BlasWorkspace.h"
 #include "fem/LinearSolver.h"
 #include "core/clerror.h"
 
@@ -62,11 +63,21 @@ public:
       cholmod_sparse view = upperView(a);
       factor_ = cholmod_analyze(&view, &c_);
       if (!factor_) outOfMemory();
+      // The supernodal factorisation needs the BLAS's work space beside its factor and its largest
+      // update matrix; without room for them, the simplicial one, which calls no BLAS.
+      if (factor_->is_super && !BlasWorkspace().reserve((factor_->xsize + factor_->maxcsize) * sizeof(double))) {
+        cholmod_free_factor(&factor_, &c_);
+        c_.supernodal = CHOLMOD_SIMPLICIAL;
+        factor_ = cholmod_analyze(&view, &c_);
+        c_.supernodal = CHOLMOD_AUTO;
+        if (!factor_) outOfMemory();
+      }
     }
   }
 
   void factorise(const SparseMatrix<double>& a) override {
     const OneThread one;
+    BlasWorkspace blas;
     if (symmetric_) {
       cholmod_sparse view = upperView(a);
       if (!cholmod_factorize(&view, factor_, &c_) && c_.status == CHOLMOD_OUT_OF_MEMORY) outOfMemory();
@@ -78,12 +89,13 @@ public:
       cholmod_free_factor(&factor_, &c_);
       symmetric_ = false;
     }
-    factoriseLu(a);
+    factoriseLu(a, blas);
   }
 
   void solve(std::vector<double>& b) const override {
     if (n_ == 0) return;
     const OneThread one;
+    const BlasWorkspace blas;
     if (factor_) {
       cholmod_dense rhs = denseView(b);
       cholmod_dense* x = cholmod_solve(CHOLMOD_A, factor_, &rhs, &c_);
@@ -168,7 +180,7 @@ private:
     return smallest_ > 0;
   }
 
-  void factoriseLu(const SparseMatrix<double>& a) {
+  void factoriseLu(const SparseMatrix<double>& a, BlasWorkspace& blas) {
     rowptr_ = a.pattern.rowptr;
     col_ = a.pattern.col;
     lu_values_ = a.values;
@@ -180,7 +192,11 @@ private:
     int s = umfpack_di_symbolic(n_, n_, rowptr_.data(), col_.data(), lu_values_.data(), &symbolic, control, info);
     if (s == UMFPACK_ERROR_out_of_memory) outOfMemory();
     if (s == UMFPACK_OK) {
-      s = umfpack_di_numeric(rowptr_.data(), col_.data(), lu_values_.data(), symbolic, &numeric_, control, info);
+      // UMFPACK has no factorisation without the BLAS. Its own allocations, which its estimates
+      // overstate, fail cleanly: only the BLAS's work space is checked first.
+      s = blas.reserve(0)
+              ? umfpack_di_numeric(rowptr_.data(), col_.data(), lu_values_.data(), symbolic, &numeric_, control, info)
+              : UMFPACK_ERROR_out_of_memory;
       umfpack_di_free_symbolic(&symbolic);
     }
     if (s == UMFPACK_ERROR_out_of_memory) outOfMemory();
