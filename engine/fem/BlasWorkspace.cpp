@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "core/interrupt.h"
 
@@ -15,7 +16,7 @@ constexpr std::size_t kBufferBytes = std::size_t(128) << 20;
 
 // The buffer is the library's, one for the process: so are the turn to use it and the knowledge that
 // it is there.
-std::timed_mutex turn;
+std::mutex turn;
 bool reserved = false;
 
 bool roomFor(std::size_t bytes) {
@@ -27,7 +28,11 @@ bool roomFor(std::size_t bytes) {
 }  // namespace
 
 BlasWorkspace::BlasWorkspace() {
-  while (!turn.try_lock_for(std::chrono::milliseconds(20))) engine::checkInterrupt();
+  // Polled rather than timed: a timed lock cannot be checked by the ThreadSanitizer.
+  while (!turn.try_lock()) {
+    engine::checkInterrupt();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 BlasWorkspace::~BlasWorkspace() { turn.unlock(); }
