@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fem/BlasWorkspace.h"
 #include "fem/LinearSolver.h"
 #include "core/clerror.h"
 
@@ -62,16 +63,25 @@ public:
       cholmod_sparse view = upperView(a);
       factor_ = cholmod_analyze(&view, &c_);
       if (!factor_) outOfMemory();
+      // The supernodal factorisation needs the BLAS's work space beside its factor and its largest
+      // update matrix; without room for them, the simplicial one, which calls no BLAS.
+      if (factor_->is_super && !BlasWorkspace().reserve((factor_->xsize + factor_->maxcsize) * sizeof(double))) {
+        cholmod_free_factor(&factor_, &c_);
+        c_.supernodal = CHOLMOD_SIMPLICIAL;
+        factor_ = cholmod_analyze(&view, &c_);
+        c_.supernodal = CHOLMOD_AUTO;
+        if (!factor_) outOfMemory();
+      }
     }
   }
 
   void factorise(const SparseMatrix<double>& a) override {
     const OneThread one;
+    BlasWorkspace blas;
     if (symmetric_) {
       cholmod_sparse view = upperView(a);
       if (!cholmod_factorize(&view, factor_, &c_) && c_.status == CHOLMOD_OUT_OF_MEMORY) outOfMemory();
-      if (c_.status == CHOLMOD_OK) {
-        pivotsOfCholesky(a);
+      if (c_.status == CHOLMOD_OK && pivotsOfCholesky(a)) {
         checkPivots();
         return;
       }
@@ -79,12 +89,13 @@ public:
       cholmod_free_factor(&factor_, &c_);
       symmetric_ = false;
     }
-    factoriseLu(a);
+    factoriseLu(a, blas);
   }
 
   void solve(std::vector<double>& b) const override {
     if (n_ == 0) return;
     const OneThread one;
+    const BlasWorkspace blas;
     if (factor_) {
       cholmod_dense rhs = denseView(b);
       cholmod_dense* x = cholmod_solve(CHOLMOD_A, factor_, &rhs, &c_);
@@ -133,18 +144,20 @@ private:
     return d;
   }
 
-  // The pivots of LL^T are the squares of L's diagonal. Pivot k eliminates row Perm[k], whose
-  // diagonal entry it can only have lost to cancellation: their ratio measures the singularity.
-  void pivotsOfCholesky(const SparseMatrix<double>& a) {
+  // The pivots of LL^T are the squares of L's diagonal, those of LDL^T (a simplicial factor) D's
+  // entries. Pivot k eliminates row Perm[k], whose diagonal entry it can only have lost to
+  // cancellation: their ratio measures the singularity. False when a pivot is not positive: LDL^T
+  // goes through an indefinite matrix, which LU factorises with pivoting.
+  bool pivotsOfCholesky(const SparseMatrix<double>& a) {
     const cholmod_factor& f = *factor_;
     const double* x = static_cast<const double*>(f.x);
     const int* perm = static_cast<const int*>(f.Perm);
     smallest_ = HUGE_VAL;
     worst_ = HUGE_VAL;
-    auto take = [&](int k, double l) {
-      smallest_ = std::min(smallest_, l * l);
+    auto take = [&](int k, double pivot) {
+      smallest_ = std::min(smallest_, pivot);
       const long at = a.pattern.find(perm[k], perm[k]);
-      worst_ = std::min(worst_, l * l / std::fabs(at >= 0 ? a.values[at] : 1));
+      worst_ = std::min(worst_, pivot / std::fabs(at >= 0 ? a.values[at] : 1));
     };
     if (f.is_super) {
       const int* super = static_cast<const int*>(f.super);
@@ -154,16 +167,20 @@ private:
       for (std::size_t s = 0; s < f.nsuper; ++s) {
         const int k0 = super[s], k1 = super[s + 1], rows = pi[s + 1] - pi[s];
         entries_ += std::int64_t(rows) * (k1 - k0);
-        for (int k = k0; k < k1; ++k) take(k, x[px[s] + std::int64_t(k - k0) * rows + (k - k0)]);
+        for (int k = k0; k < k1; ++k) {
+          const double l = x[px[s] + std::int64_t(k - k0) * rows + (k - k0)];
+          take(k, l * l);
+        }
       }
     } else {
       const int* p = static_cast<const int*>(f.p);
-      for (int k = 0; k < n_; ++k) take(k, x[p[k]]);
+      for (int k = 0; k < n_; ++k) take(k, f.is_ll ? x[p[k]] * x[p[k]] : x[p[k]]);
       entries_ = std::int64_t(c_.lnz);
     }
+    return smallest_ > 0;
   }
 
-  void factoriseLu(const SparseMatrix<double>& a) {
+  void factoriseLu(const SparseMatrix<double>& a, BlasWorkspace& blas) {
     rowptr_ = a.pattern.rowptr;
     col_ = a.pattern.col;
     lu_values_ = a.values;
@@ -175,7 +192,11 @@ private:
     int s = umfpack_di_symbolic(n_, n_, rowptr_.data(), col_.data(), lu_values_.data(), &symbolic, control, info);
     if (s == UMFPACK_ERROR_out_of_memory) outOfMemory();
     if (s == UMFPACK_OK) {
-      s = umfpack_di_numeric(rowptr_.data(), col_.data(), lu_values_.data(), symbolic, &numeric_, control, info);
+      // UMFPACK has no factorisation without the BLAS. Its own allocations, which its estimates
+      // overstate, fail cleanly: only the BLAS's work space is checked first.
+      s = blas.reserve(0)
+              ? umfpack_di_numeric(rowptr_.data(), col_.data(), lu_values_.data(), symbolic, &numeric_, control, info)
+              : UMFPACK_ERROR_out_of_memory;
       umfpack_di_free_symbolic(&symbolic);
     }
     if (s == UMFPACK_ERROR_out_of_memory) outOfMemory();
