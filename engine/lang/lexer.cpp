@@ -145,7 +145,7 @@ void list(const Analyser& a) {
 }
 }  // namespace
 
-void nextSymbol(Analyser& a) {
+void readSymbol(Analyser& a) {
   a.isWord = 0;
   CharSource& in = *a.input;
   const std::size_t previousEnd = in.offset();
@@ -164,6 +164,10 @@ void nextSymbol(Analyser& a) {
   } else {
     a.symbol = readPunctuation(in, c);
   }
+}
+
+void nextSymbol(Analyser& a) {
+  readSymbol(a);
   list(a);
 }
 
