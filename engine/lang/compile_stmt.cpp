@@ -166,7 +166,8 @@ Iden* newName(Analyser& a) {
   nextSymbol(a);
   const std::size_t at = a.tokenStart;
   Iden* n = expectName(a);
-  if (n->type != Iden::inconnu) failWithHint(Chaine(" New name expected "), definedBefore(*n), static_cast<long long>(at));
+  if (n->type != Iden::inconnu)
+    failWithHint(Chaine(" New name expected "), definedBefore(*n), static_cast<long long>(at));
   return n;
 }
 

@@ -27,8 +27,6 @@ Lookahead::~Lookahead() {
 
 void Lookahead::next() { readSymbol(a_); }
 
-std::size_t Lookahead::end() const { return a_.input->offset(); }
-
 std::string Lookahead::text(std::size_t from, std::size_t to) const {
   std::string t;
   for (const char c : a_.input->between(from, to)) {

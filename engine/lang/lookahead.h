@@ -20,8 +20,6 @@ public:
   // Reads the next token into the Analyser (symbol, curIden, tokenStart, ...); a lexical error
   // leaves as the ErrorCompile it is.
   void next();
-  // Where the last token read ends in the program text.
-  std::size_t end() const;
   // The program text from offset from to offset to, each run of blanks and line ends made one blank.
   std::string text(std::size_t from, std::size_t to) const;
 

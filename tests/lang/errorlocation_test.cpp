@@ -99,7 +99,8 @@ TEST(ErrorLocation, TheHintFollowsTheMessage) {
   testing::internal::CaptureStdout();
   e.print();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "\n*** Compile error ***\n Operator expected\nhint: write the coefficient after the operator: laplace(u)*2\n"
+            "\n*** Compile error ***\n Operator expected\n"
+            "hint: write the coefficient after the operator: laplace(u)*2\n"
             "at line 2, column 3 of the program text\nb(c);\n  ^\n");
   ErrorExec x(Chaine(" on(7): no boundary edge of the mesh has the label 7"));
   x.hint = Chaine("the labels on the boundary of this mesh are 1, 2");
