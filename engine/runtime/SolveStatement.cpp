@@ -53,7 +53,7 @@ void requireEquations(const SolveList& list) {
     if (list.stated & (1 << q)) continue;
     const std::string name = list.names[q]->name;
     ErrorExec e(Chaine((" The unknown " + name + " of this solve has no pde").c_str()));
-    e.hint = Chaine(("write its equation in the solve block: pde(" + name + ") ... = ...;").c_str());
+    e.hint = Chaine(("write its equation in the solve block, starting with pde(" + name + ")").c_str());
     throw e;
   }
 }

@@ -132,7 +132,7 @@ TEST_F(Solve, MissingLabelsAndEquationsAreNamedBeforeFactorising) {
   bind("th", LatticeSquare(5));  // sides labelled 1 to 4; borders b1 to b4 stand for them
   s.run("border far(t = 0, 1) { x = t; y = 0; }");  // border 5, on no mesh
   const std::string square = "the labels on the boundary of this mesh are 1, 2, 3, 4";
-  const std::string noPde = "write its equation in the solve block: pde(";
+  const std::string noPde = "write its equation in the solve block, starting with pde(";
   struct Case {
     const char* text;
     std::string message;
@@ -151,12 +151,12 @@ TEST_F(Solve, MissingLabelsAndEquationsAreNamedBeforeFactorising) {
       {"solve(u) { pde(u) -laplace(u) = 1; on(1, 2, 3, 4) u = 0; on(0) u = 1; };",
        " on(0): no boundary edge of the mesh has the label 0", square},
       {"solve(p, q) { pde(p) -laplace(p) = 1; on(1, 2, 3, 4) p = 0; };", " The unknown q of this solve has no pde",
-       noPde + "q) ... = ...;"},
+       noPde + "q)"},
       {"solve(p, q) { pde(p) p = 1; ; if 0 then { pde(q) q = 1; }; };", " The unknown q of this solve has no pde",
-       noPde + "q) ... = ...;"},
+       noPde + "q)"},
       {"solve(p, q, r) { pde(q) q = 1; pde(p) p = 1; pde(q) q = 2; };", " The unknown r of this solve has no pde",
-       noPde + "r) ... = ...;"},
-      {"solve(u) { };", " The unknown u of this solve has no pde", noPde + "u) ... = ...;"},
+       noPde + "r)"},
+      {"solve(u) { };", " The unknown u of this solve has no pde", noPde + "u)"},
       // Singular for another reason: the message it had, without a hint.
       {"solve(u) { pde(u) -laplace(u) = 1; on(1, 2, 3, 4) dnu(u) = 0; };",
        " The matrix of this problem is singular: it cannot be factorised", ""},
