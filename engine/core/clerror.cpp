@@ -19,10 +19,15 @@ Chaine hostLines(const Chaine& lines) {
   }
   return Chaine(t.c_str());
 }
+
+// The hint line of e, ending in "\n"; empty without a hint.
+Chaine hintLine(const Error& e) {
+  return e.hint.length() ? Chaine("hint: ") + e.hint + Chaine("\n") : Chaine();
+}
 }  // namespace
 
 const char* FramedError::what() const {
-  framed_ = Chaine(hostHead_) + ErrorMessage + Chaine("\r\n") + hostLines(location);
+  framed_ = Chaine(hostHead_) + ErrorMessage + Chaine("\r\n") + hostLines(hintLine(*this)) + hostLines(location);
   return framed_.Text();
 }
 
@@ -30,6 +35,7 @@ void FramedError::print() const {
   std::fputs(printHead_, stdout);
   std::fputs(ErrorMessage.Text(), stdout);
   std::fputc('\n', stdout);
+  std::fputs(hintLine(*this).Text(), stdout);
   std::fputs(location.Text(), stdout);
   if (flush_) std::fflush(stdout);
 }

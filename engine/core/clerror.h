@@ -14,8 +14,11 @@ public:
 
   Chaine ErrorMessage;
   int code;
+  // What to do about it, one line without its end; printed and framed as "hint: " and this line
+  // right after the message. Empty when the message says enough.
+  Chaine hint;
   // Where a compile error lies, as lines ending in "\n" (lang/errorlocation.h); printed and framed
-  // after the message. Empty when the place is unknown.
+  // after the message and its hint. Empty when the place is unknown.
   Chaine location;
 };
 

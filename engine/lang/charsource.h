@@ -19,6 +19,12 @@ public:
   int get() { return p_ == end_ ? kEnd : static_cast<unsigned char>(*p_++); }
   // Bytes read so far: the offset in the text of the next character.
   std::size_t offset() const { return static_cast<std::size_t>(p_ - begin_); }
+  // The text from offset from to offset to, both within what the input holds.
+  std::string_view between(std::size_t from, std::size_t to) const {
+    const std::size_t size = static_cast<std::size_t>(end_ - begin_);
+    to = to < size ? to : size;
+    return from < to ? std::string_view(begin_ + from, to - from) : std::string_view();
+  }
 
 private:
   const char* begin_;

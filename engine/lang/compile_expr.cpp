@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "lang/analyser.h"
@@ -10,6 +11,7 @@
 #include "lang/compile_solve.h"
 #include "lang/compile_mesh.h"
 #include "lang/lexer.h"
+#include "lang/lookahead.h"
 #include "lang/token.h"
 #include "runtime/expr.h"
 #include "runtime/operators.h"
@@ -46,6 +48,28 @@ Expr* callFunction(Analyser& a, Iden* f) {
   return node<EFN>(a, def, std::move(args));
 }
 
+// The array named by the current token when it is the whole argument list, as in max(u); else null.
+const Iden* wholeArray(Analyser& a) {
+  if (a.symbol != tkIdent || (a.curIden->type != Iden::ftableau && a.curIden->type != Iden::ftableauP0))
+    return nullptr;
+  const Iden* array = a.curIden;
+  Lookahead ahead(a);
+  try {
+    ahead.next();
+  } catch (const ErrorCompile&) {
+    return nullptr;  // the lexical error comes in its turn
+  }
+  return a.symbol == tkRParen ? array : nullptr;
+}
+
+// For f(u) where f takes two numbers and u is an array: what to write instead.
+std::string wholeArrayHint(const Iden& f, const Iden& u) {
+  const bool largest = f.name == "max";
+  if (!largest && f.name != "min") return f.name + " takes two arguments: " + f.name + "(" + u.name + ", b)";
+  return f.name + "(a, b) compares two numbers: for the " + (largest ? "largest" : "smallest") + " value of " +
+         u.name + ", take m = " + f.name + "(m, " + u.name + "(px, py)) over points in a loop";
+}
+
 Expr* identifier(Analyser& a) {
   Iden* id = a.curIden;
   const std::size_t at = a.tokenStart;
@@ -66,8 +90,14 @@ Expr* identifier(Analyser& a) {
       if (!f) fail(" A function cannot be called in its own definition");
       bool paren = a.symbol == tkLParen;
       if (paren) nextSymbol(a);
+      const Iden* whole = paren ? wholeArray(a) : nullptr;
       Expr* first = compileExpr(a);
-      expect(a, tkComma);
+      try {
+        expect(a, tkComma);
+      } catch (ErrorCompile& e) {
+        if (whole) e.hint = Chaine(wholeArrayHint(*id, *whole).c_str());
+        throw;
+      }
       Expr* second = compileExpr(a);
       if (paren) expect(a, tkRParen);
       return binary(a, f, id->name.c_str(), first, second);

@@ -9,6 +9,7 @@
 #include "lang/compile_expr.h"
 #include "lang/compile_files.h"
 #include "lang/compile_stmt.h"
+#include "lang/hint.h"
 #include "lang/lexer.h"
 #include "lang/token.h"
 #include "mesh/Mesh2.h"
@@ -50,7 +51,7 @@ Iden* optionalMesh(Analyser& a, const char* statement) {
 const Instr* compileBorder(Analyser& a) {
   nextSymbol(a);
   Iden* n = expectName(a);
-  if (n->type != Iden::inconnu) fail(" New name expected");
+  if (n->type != Iden::inconnu) failWithHint(Chaine(" New name expected"), definedBefore(*n));
   n->makeNumber(1);
   n->type = Iden::bord;
   expect(a, tkLParen);

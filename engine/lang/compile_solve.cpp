@@ -1,5 +1,7 @@
 #include "lang/compile_solve.h"
 
+#include <string>
+
 #include "runtime/AssembleStatement.h"
 #include "runtime/CTab.h"
 #include "runtime/CoefficientSampling.h"
@@ -12,8 +14,10 @@
 #include "core/clerror.h"
 #include "lang/compile_expr.h"
 #include "lang/compile_stmt.h"
+#include "lang/hint.h"
 #include "lang/iden.h"
 #include "lang/lexer.h"
+#include "lang/lookahead.h"
 #include "lang/token.h"
 #include "runtime/convect.h"
 #include "runtime/reflist.h"
@@ -82,6 +86,59 @@ int operatorOf(int token) {
   }
 }
 
+// The operator applied to an unknown that starts at the current token, as written without blanks
+// ("laplace(u)", "u"), read ahead; empty when there is none.
+std::string operatorAhead(Analyser& a, const SolveList& list) {
+  Lookahead ahead(a);
+  const int op = operatorOf(a.symbol);
+  if (op == TermTable::self) return list.find(a.curIden) >= 0 ? a.curIden->name : "";
+  if (op < 0) return "";
+  const std::string word = a.curIden->name;  // the keyword as written
+  ahead.next();
+  if (a.symbol != tkLParen) return "";
+  ahead.next();
+  if (a.symbol != tkIdent || list.find(a.curIden) < 0) return "";
+  const std::string unknown = a.curIden->name;
+  ahead.next();
+  return a.symbol == tkRParen ? word + "(" + unknown + ")" : "";
+}
+
+// A term written coefficient first (2*laplace(u), a*b*u), starting at the current token: the hint
+// that writes it as the parser reads it, laplace(u)*2; empty for a term of another form.
+std::string coefficientFirst(Analyser& a, const SolveList& list) {
+  Lookahead ahead(a);
+  const std::size_t from = a.tokenStart;
+  std::size_t to = from;
+  int depth = 0;
+  try {
+    for (;;) {
+      if (depth == 0 && a.symbol == tkStar) {
+        if (to == from) return "";
+        ahead.next();
+        const bool unknown = a.symbol == tkIdent;
+        const std::string op = operatorAhead(a, list);
+        if (!op.empty())
+          return std::string("write the coefficient after the ") + (unknown ? "unknown: " : "operator: ") + op +
+                 "*" + ahead.text(from, to);
+        continue;  // a product inside the coefficient: 2*a*laplace(u)
+      }
+      if (a.symbol == tkLParen) {
+        ++depth;
+      } else if (a.symbol == tkRParen) {
+        if (--depth < 0) return "";
+      } else if (a.symbol == tkEnd || (depth == 0 && (a.symbol == tkSemicolon || a.symbol == tkRBrace ||
+                                                      a.symbol == tkAssign || a.symbol == tkPlus ||
+                                                      a.symbol == tkMinus || a.symbol == tkComma))) {
+        return "";
+      }
+      ahead.next();
+      to = a.tokenStart;
+    }
+  } catch (const ErrorCompile&) {
+    return "";  // the text ahead does not even read as tokens
+  }
+}
+
 // [+|-] op(u) [* or / coefficient] ... [= right-hand side], up to ; or }.
 const TermTable* terms(Analyser& a, const SolveList& list, int width) {
   TermTable* t = a.make<TermTable>(list.count, width);
@@ -99,7 +156,8 @@ const TermTable* terms(Analyser& a, const SolveList& list, int width) {
       nextSymbol(a);
     }
     const int op = operatorOf(a.symbol);
-    if (op < 0) fail(" Operator expected");
+    const std::size_t operatorAt = a.tokenStart;
+    if (op < 0) failWithHint(Chaine(" Operator expected"), coefficientFirst(a, list));
     // The rows of a boundary condition have room for u, dx, dy and dnu only.
     if (op >= width) fail(" Only u, dx(u), dy(u) and dnu(u) are allowed in 'on' ");
     if (op > TermTable::self) {
@@ -107,7 +165,18 @@ const TermTable* terms(Analyser& a, const SolveList& list, int width) {
       expect(a, tkLParen);
     }
     const int j = a.symbol == tkIdent ? list.find(a.curIden) : -1;
-    if (j < 0) fail(" operator on a VAR which is not in LIST of solve(LIST) ");
+    // A condition of pde(w) imposes the flux of w: dnu(z) there would be dropped, and the rest taken
+    // for a Dirichlet condition on w. Other unknowns enter only through their values.
+    if (width == TermTable::kOnWidth && op == TermTable::dnu && j >= 0 && j != list.equation) {
+      const std::string& w = list.names[list.equation]->name;
+      throw ErrorCompile(Chaine((" dnu(" + a.curIden->name + ") in a condition of pde(" + w + "): only dnu(" + w +
+                                 ") can be imposed there")
+                                    .c_str()),
+                         operatorAt);
+    }
+    if (j < 0)
+      failWithHint(Chaine(" operator on a VAR which is not in LIST of solve(LIST) "),
+                   op == TermTable::self ? coefficientFirst(a, list) : std::string());
     expect(a, tkIdent);
     if (op > TermTable::self) expect(a, tkRParen);
     const int at = j * width + op;
@@ -216,7 +285,8 @@ const Instr* pdeStatement(Analyser& a) {
   list->equation = q;
   expect(a, tkRParen);
   const TermTable* t = terms(a, *list, TermTable::kPdeWidth);
-  const Instr* body = compileStatement(a);
+  // Last in its block, a pde has no condition of its own: the natural one, dnu(u) = 0.
+  const Instr* body = a.symbol == tkRBrace ? emptyInstruction() : compileStatement(a);
   return a.make<Ipde>(list, q, t, body, a);
 }
 

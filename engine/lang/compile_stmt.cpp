@@ -12,6 +12,7 @@
 #include "lang/compile_files.h"
 #include "lang/compile_solve.h"
 #include "lang/compile_mesh.h"
+#include "lang/hint.h"
 #include "lang/lexer.h"
 #include "lang/token.h"
 #include "runtime/derivation.h"
@@ -93,7 +94,7 @@ private:
 // name(params) = expression, after the name; explicit with function, implicit for a new name.
 const Instr* functionDefinition(Analyser& a, Iden* n) {
   Defining defining(a, n);
-  if (n->type != Iden::inconnu) fail(" New name expected");
+  if (n->type != Iden::inconnu) failWithHint(Chaine(" New name expected"), definedBefore(*n));
   n->makeNumber(1);
   std::vector<Iden*> params;
   if (a.symbol == tkLParen) params = parameters(a, n);
@@ -165,7 +166,8 @@ Iden* newName(Analyser& a) {
   nextSymbol(a);
   const std::size_t at = a.tokenStart;
   Iden* n = expectName(a);
-  if (n->type != Iden::inconnu) throw ErrorCompile(Chaine(" New name expected "), at);
+  if (n->type != Iden::inconnu)
+    failWithHint(Chaine(" New name expected "), definedBefore(*n), static_cast<long long>(at));
   return n;
 }
 

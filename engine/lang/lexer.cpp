@@ -146,7 +146,7 @@ void list(const Analyser& a) {
 }
 }  // namespace
 
-void nextSymbol(Analyser& a) {
+void readSymbol(Analyser& a) {
   a.isWord = 0;
   CharSource& in = *a.input;
   const std::size_t previousEnd = in.offset();
@@ -165,6 +165,10 @@ void nextSymbol(Analyser& a) {
   } else {
     a.symbol = readPunctuation(in, c);
   }
+}
+
+void nextSymbol(Analyser& a) {
+  readSymbol(a);
   if (verbosity >= 0) list(a);
 }
 

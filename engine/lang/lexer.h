@@ -1,13 +1,13 @@
 #pragma once
 #include <string_view>
 
-#include <string_view>
-
 class Analyser;
 
 // Reads the next token into the Analyser (symbol, isWord, curIden, numValue, strValue) and lists
 // it on standard output.
 void nextSymbol(Analyser& a);
+// The same without the listing: for reading ahead (lang/lookahead.h).
+void readSymbol(Analyser& a);
 
 // Consumes the current token when it is t; otherwise "Unexpected symbol: " and the token found.
 void expect(Analyser& a, int t);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "runtime/ContextScope.h"
@@ -22,11 +24,54 @@ Grid& solveGrid(const SolveList& list) {
   return *list.grid;
 }
 
+// The labels that some vertex of g carries, in increasing order.
+std::set<int> labelsOfGrid(const Grid& g) {
+  std::set<int> found;
+  for (int p = 0; p < g.nv; ++p)
+    for (const int l : g.labelsOf(p)) found.insert(l);
+  return found;
+}
+
+// A condition on a label that the mesh lacks would impose nothing, silently, and most often leave the
+// matrix singular: refused, naming the first such label written and the labels there are.
+void requireLabels(const Grid& g, const RefItem* labels, const std::vector<int>& wanted) {
+  std::vector<char> met(wanted.size(), 0);
+  std::size_t left = wanted.size();
+  for (int p = 0; p < g.nv && left > 0; ++p)
+    for (const int l : g.labelsOf(p))
+      for (std::size_t k = 0; k < wanted.size(); ++k)
+        if (!met[k] && wanted[k] == l) {
+          met[k] = 1;
+          --left;
+        }
+  if (left == 0) return;
+  // The chain runs last-first, like wanted: the last one missing is the first written.
+  const RefItem* missing = nullptr;
+  int label = 0;
+  std::size_t k = 0;
+  for (const RefItem* r = labels; !r->isMesh(); r = r->next, ++k)
+    if (!met[k]) {
+      missing = r;
+      label = wanted[k];
+    }
+  const std::string number = std::to_string(label);
+  const std::string written = missing->label ? number : missing->iden->name;
+  std::string message = " on(" + written + "): no boundary edge of the mesh has the label " + number;
+  if (!missing->label) message += " of border " + written;
+  ErrorExec e(Chaine(message.c_str()));
+  std::string present;
+  for (const int l : labelsOfGrid(g)) present += (present.empty() ? "" : ", ") + std::to_string(l);
+  e.hint = Chaine(present.empty() ? "no boundary edge of this mesh has a label"
+                                  : ("the labels on the boundary of this mesh are " + present).c_str());
+  throw e;
+}
+
 }  // namespace
 
 void Ipde::execute() const {
   body->execute();
   Grid& g = solveGrid(*list);
+  list->stated |= 1 << q;
   SolveWork& w = *list->work;
   const int n = w.n;
   ContextScope scope(a, &g);
@@ -65,6 +110,7 @@ void Isur::execute() const {
   solveGrid(*list);
   std::vector<int> wanted;
   for (const RefItem* r = labels; !r->isMesh(); r = r->next) wanted.push_back(r->value());
+  requireLabels(*list->grid, labels, wanted);
   if (terms->present(q, TermTable::dnu))
     robin(wanted);
   else

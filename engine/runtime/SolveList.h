@@ -17,6 +17,7 @@ public:
   CTab* tables[kMaxUnknowns] = {};
   Iden* names[kMaxUnknowns] = {};
   SolveWork* work = nullptr;  // the work arrays while the solve executes, else null
+  int stated = 0;             // while it executes, bit q is set once pde(q) has run
 
   // Position of name among the unknowns, -1 when absent.
   int find(const Iden* name) const {

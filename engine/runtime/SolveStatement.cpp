@@ -1,6 +1,7 @@
 #include "runtime/SolveStatement.h"
 
 #include <memory>
+#include <string>
 
 #include "fem/Assembly.h"
 #include "runtime/CTab.h"
@@ -31,6 +32,7 @@ public:
     a.activeMesh = &g;
     list.grid = &g;
     list.work = &w;
+    list.stated = 0;
   }
   ~SolveScope() {
     a_.activeMesh = active_;
@@ -44,6 +46,17 @@ private:
   SolveList& list_;
   Grid* active_;
 };
+
+// An unknown without its pde has an empty row in the matrix: refused by name, not as a singular matrix.
+void requireEquations(const SolveList& list) {
+  for (int q = 0; q < list.count; ++q) {
+    if (list.stated & (1 << q)) continue;
+    const std::string name = list.names[q]->name;
+    ErrorExec e(Chaine((" The unknown " + name + " of this solve has no pde").c_str()));
+    e.hint = Chaine(("write its equation in the solve block, starting with pde(" + name + ")").c_str());
+    throw e;
+  }
+}
 
 // The assembled system of the solve with its Dirichlet conditions, factorised.
 template <int N>
@@ -84,6 +97,7 @@ void Isolve<N>::execute() const {
   SolveWork w(g, N);
   SolveScope scope(a, *list, g, w);
   body->execute();
+  requireEquations(*list);
 
   const SparsePattern graph = SparsePattern::ofGrid(g);
   std::unique_ptr<LinearSystem> own;

@@ -114,7 +114,11 @@ const Instr* IIf::d(Derivation& dv) const {
   return dv.make<IIf>(condition, dthen, otherwise ? dv.of(otherwise) : nullptr);
 }
 
-const Instr* Ifor::d(Derivation& dv) const { return dv.make<Ifor>(start, end, dv.of(body), variable); }
+// The loop sets its variable at every turn.
+const Instr* Ifor::d(Derivation& dv) const {
+  dv.assigns(variable);
+  return dv.make<Ifor>(start, end, dv.of(body), variable);
+}
 
 // The derivative is set from the values before the assignment, then the value itself.
 const Instr* Ibecomes::d(Derivation& dv) const {

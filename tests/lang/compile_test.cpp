@@ -63,6 +63,37 @@ TEST(Compiler, ErrorMessages) {
   }
 }
 
+// A name defined twice keeps its message and gets a hint naming it and what it already is.
+TEST(Compiler, ANameDefinedTwiceIsNamedInTheHint) {
+  struct Case {
+    const char* text;
+    const char* message;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {"border c(t = 0, 1) { x = t; y = 0; } border c(t = 0, 1) { x = 0; y = t; }", " New name expected",
+       "c is already a border: a name is defined once, choose another"},
+      {"border c(t = 0, 1) { x = t; y = 0; } c = 2;", " New name expected",
+       "c is already a border: a name is defined once, choose another"},
+      {"function f = 1; function f = 2;", " New name expected ",
+       "f is already a function: a name is defined once, choose another"},
+      {"number n = 1; subroutine n n = 2;", " New name expected ",
+       "n is already a number: a name is defined once, choose another"},
+      {"sin = 2;", " New name expected", "sin is already a built-in function: a name is defined once, choose another"},
+      {"border pow(t = 0, 1) { x = t; y = 0; }", " New name expected",
+       "pow is already a function of two variables: a name is defined once, choose another"},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    EXPECT_EQ(s.error(c.text), c.message) << c.text;
+    EXPECT_EQ(s.hint(), c.hint) << c.text;
+  }
+  // Errors that say enough have none.
+  Session s;
+  EXPECT_EQ(s.error("print(zz);"), " Unknown variable");
+  EXPECT_EQ(s.hint(), "");
+}
+
 TEST(Compiler, DeepNestingIsACompileError) {
   const std::string cases[] = {
       "number r = " + repeat("(", 5000) + "1" + repeat(")", 5000) + ";",

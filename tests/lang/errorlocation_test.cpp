@@ -87,6 +87,42 @@ TEST(ErrorLocation, FramesAfterTheMessage) {
   EXPECT_STREQ(ErrorCompile(Chaine(" x")).what(), "*** Velmora compile error ***\r\n x\r\n");
 }
 
+// The hint line comes right after the message, before the place, for the host and on the console.
+TEST(ErrorLocation, TheHintFollowsTheMessage) {
+  ErrorCompile e(Chaine(" Operator expected"));
+  e.hint = Chaine("write the coefficient after the operator: laplace(u)*2");
+  e.location = errorLocation("a\nb(c);", 4);
+  EXPECT_STREQ(e.what(),
+               "*** Velmora compile error ***\r\n Operator expected\r\n"
+               "hint: write the coefficient after the operator: laplace(u)*2\r\n"
+               "at line 2, column 3 of the program text\r\nb(c);\r\n  ^\r\n");
+  testing::internal::CaptureStdout();
+  e.print();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "\n*** Compile error ***\n Operator expected\n"
+            "hint: write the coefficient after the operator: laplace(u)*2\n"
+            "at line 2, column 3 of the program text\nb(c);\n  ^\n");
+  ErrorExec x(Chaine(" on(7): no boundary edge of the mesh has the label 7"));
+  x.hint = Chaine("the labels on the boundary of this mesh are 1, 2");
+  EXPECT_STREQ(x.what(), "*** Velmora execute error ***\r\n on(7): no boundary edge of the mesh has the label 7\r\n"
+                         "hint: the labels on the boundary of this mesh are 1, 2\r\n");
+  // A hint reaches the message that a compiled program raises, with its place.
+  const std::string program = "border c(t = 0, 1) { x = t; y = 0; }\nborder c(t = 0, 1) { x = 0; y = t; }";
+  CharSource in(program);
+  Analyser a(&in);
+  testing::internal::CaptureStdout();
+  try {
+    compileLocated(a, program);
+    ADD_FAILURE() << "no compile error";
+  } catch (const ErrorCompile& c) {
+    EXPECT_STREQ(c.what(), "*** Velmora compile error ***\r\n New name expected\r\n"
+                           "hint: c is already a border: a name is defined once, choose another\r\n"
+                           "at line 2, column 9 of the program text\r\nborder c(t = 0, 1) { x = 0; y = t; }\r\n"
+                           "        ^\r\n");
+  }
+  testing::internal::GetCapturedStdout();
+}
+
 TEST(ErrorLocation, OffsetsAtTheEdges) {
   EXPECT_EQ(std::string(errorLocation("", 0).Text()), "at line 1, column 1 of the program text\n\n^\n");
   EXPECT_EQ(std::string(errorLocation("ab\n", 3).Text()), "at line 2, column 1 of the program text\n\n^\n");

@@ -29,15 +29,18 @@ public:
     return output_ = testing::internal::GetCapturedStdout();
   }
 
-  // The message of the error that running text raises, or "" when it runs.
+  // The message of the error that running text raises, or "" when it runs; hint() is its hint.
   std::string error(const std::string& text) {
+    hint_.clear();
     try {
       run(text);
     } catch (const Error& e) {
+      hint_ = e.hint.Text();
       return e.ErrorMessage.Text();
     }
     return "";
   }
+  const std::string& hint() const { return hint_; }
 
   double value(const char* name) { return analyser_.table.enregistre(name)->value[0]; }
   Iden* iden(const char* name) { return analyser_.table.enregistre(name); }
@@ -47,6 +50,7 @@ public:
 private:
   std::string text_;
   std::string output_;
+  std::string hint_;
   CharSource source_;
   Analyser analyser_;
 };

@@ -144,6 +144,15 @@ TEST(Derivative, Refusals) {
        {2, "Subroutines without parameters cannot be differentiated"}},
       // An assignment to the variable of differentiation.
       {"function2 h(a, b) { a = a * 2; h = a; } function2 g = derive(h, a);", {2, " derive: the function assigns to its variable a"}},
+      // A loop over the variable assigns it at every turn, in a branch or a nested loop too.
+      {"function2 h(a, b) { number s = 0; for a = 1 to 3 do s = s + a * b; h = s; } function2 g = derive(h, a);",
+       {2, " derive: the function assigns to its variable a"}},
+      {"function2 h(a, b) { number s = 0; if b > 0 then for k = 1 to 2 do for b = 1 to 2 do s = s + a * b; h = s; }"
+       " function2 g = derive(h, b);",
+       {2, " derive: the function assigns to its variable b"}},
+      {"number k = 1; function2 h(a, b) { number s = 0; for k = 1 to 3 do s = s + a * k; h = s; }"
+       " function2 g = derive(h, k);",
+       {2, " derive: the function assigns to its variable k"}},
   };
   for (const auto& [text, want] : cases) {
     auto [code, message] = failure(text);

@@ -56,6 +56,126 @@ TEST_F(Solve, CompileErrors) {
   EXPECT_EQ(fresh.error("solve(u) { pde(u) u = 0; };"), " solve: there is no mesh to work on");
 }
 
+// A term whose coefficient comes first, and min or max of a whole array: the message as before, and
+// a hint that says what to write, with the operator and the names met.
+TEST_F(Solve, HintsSayWhatToWrite) {
+  bind("th", LatticeSquare(3));
+  struct Case {
+    const char* text;
+    const char* message;
+    const char* hint;
+  };
+  const std::string after = "write the coefficient after the operator: ";
+  const Case cases[] = {
+      {"solve(u) { pde(u) -2*laplace(u) = 1; on(1) u = 0; };", " Operator expected", "laplace(u)*2"},
+      {"solve(u) { pde(u) u + 2.5e-1 * dx(u) = 1; };", " Operator expected", "dx(u)*2.5e-1"},
+      {"solve(u) { pde(u) u - (1 + x)*dyy ( u ) = 1; };", " Operator expected", "dyy(u)*(1 + x)"},
+      {"solve(u) { pde(u) u - 2*x*dxy(u) = 1; };", " Operator expected", "dxy(u)*2*x"},
+      {"solve(u) { pde(u) -laplace(u) = 1; on(1) 3*dnu(u) = 0; };", " Operator expected", "dnu(u)*3"},
+      {"number k = 2; solve(u) { pde(u) u - k*laplace(u) = 1; };",
+       " operator on a VAR which is not in LIST of solve(LIST) ", "laplace(u)*k"},
+      // Not a coefficient before an operator: no hint.
+      {"solve(u) { pde(u) -laplace(u) + 3 = 1; };", " Operator expected", ""},
+      {"solve(u) { pde(u) -laplace(u) + 3*w = 1; };", " Operator expected", ""},
+      {"solve(u) { pde(u) -laplace(u) + 3*dx(w) = 1; };", " Operator expected", ""},
+      {"solve(u) { pde(u) -laplace(u) + (3*laplace(u)) = 1; };", " Operator expected", ""},
+      {"solve(u) { pde(u) -laplace(u) + 3 */* open", " Operator expected", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.error(c.text), c.message) << c.text;
+    EXPECT_EQ(s.hint(), *c.hint ? after + c.hint : "") << c.text;
+  }
+  // The unknown itself, written after its coefficient.
+  EXPECT_EQ(s.error("solve(u, v) { pde(u) 2*v - laplace(u) = 1; };"), " Operator expected");
+  EXPECT_EQ(s.hint(), "write the coefficient after the unknown: v*2");
+  // Reading ahead for the hint lists nothing: the listing ends with the token in error.
+  EXPECT_EQ(s.error("solve(u) { pde(u) -2*laplace(u) = 1; };"), " Operator expected");
+  EXPECT_EQ(s.output().substr(s.output().size() - 9), "pde (u)-2");
+  const Case arrays[] = {
+      {"femp1 f = x; number m = max(f);", "Unexpected symbol: )",
+       "max(a, b) compares two numbers: for the largest value of f, take m = max(m, f(px, py)) over points in a loop"},
+      {"femp0 h = x; print(min( h ));", "Unexpected symbol: )",
+       "min(a, b) compares two numbers: for the smallest value of h, take m = min(m, h(px, py)) over points in a loop"},
+      {"femp1 f = x; number m = pow(f);", "Unexpected symbol: )", "pow takes two arguments: pow(f, b)"},
+      // An expression of the array is no whole array.
+      {"femp1 f = x; number m = max(f + 1);", "Unexpected symbol: )", ""},
+      {"number m = max(2);", "Unexpected symbol: )", ""},
+  };
+  for (const Case& c : arrays) {
+    EXPECT_EQ(s.error(c.text), c.message) << c.text;
+    EXPECT_EQ(s.hint(), c.hint) << c.text;
+  }
+  EXPECT_EQ(s.error("femp1 f = x; number m = max(f, 1);"), "");
+}
+
+// A condition of pde(w) imposes w's flux: dnu of another unknown there is refused by both names,
+// while the other unknowns' values couple the equations as written.
+TEST_F(Solve, ConditionsCoupleThroughValuesNotFluxes) {
+  bind("th", LatticeSquare(5));  // [0,4]^2, side 2 on x = 4
+  EXPECT_EQ(s.error("solve(z, w) { pde(z) z - laplace(z) = 1; on(1) z = 0; pde(w) w - laplace(w) = 0;"
+                    " on(2) dnu(z) + w*2 = 1; };"),
+            " dnu(z) in a condition of pde(w): only dnu(w) can be imposed there");
+  EXPECT_EQ(s.error("solve(z, w) { pde(z) z - laplace(z) = 1; on(1) dnu(w) = 0; pde(w) w = 0; };"),
+            " dnu(w) in a condition of pde(z): only dnu(z) can be imposed there");
+  // u = x + y and v = y: u - laplace(u) = x + y, u = x + y on sides 1, 3, 4, and on side 2
+  // dnu(u) = 1 = (1 + 2y) - 2v. Both are P1, so the discrete solution is exact.
+  ASSERT_EQ(s.error("solve(u, v) { pde(u) u - laplace(u) = x + y; on(1, 3, 4) u = x + y;"
+                    " on(2) dnu(u) + v*2 = 1 + 2*y; pde(v) v = y; };"),
+            "");
+  EXPECT_LT(MaxError(p1("u"), [](const GridVertex& p) { return p.x + p.y; }), 1e-6);
+  EXPECT_LT(MaxError(p1("v"), [](const GridVertex& p) { return p.y; }), 1e-9);
+}
+
+// A condition on a label the mesh lacks, and an unknown without its pde, would leave the matrix
+// singular (or impose nothing): both are refused by name before anything is factorised.
+TEST_F(Solve, MissingLabelsAndEquationsAreNamedBeforeFactorising) {
+  bind("th", LatticeSquare(5));  // sides labelled 1 to 4; borders b1 to b4 stand for them
+  s.run("border far(t = 0, 1) { x = t; y = 0; }");  // border 5, on no mesh
+  const std::string square = "the labels on the boundary of this mesh are 1, 2, 3, 4";
+  const std::string noPde = "write its equation in the solve block, starting with pde(";
+  struct Case {
+    const char* text;
+    std::string message;
+    std::string hint;
+  };
+  const Case cases[] = {
+      {"solve(u) { pde(u) -laplace(u) = 1; on(7) u = 0; };", " on(7): no boundary edge of the mesh has the label 7",
+       square},
+      {"solve(u) { pde(u) u - laplace(u) = 1; on(7) dnu(u) = 1; };",
+       " on(7): no boundary edge of the mesh has the label 7", square},
+      // The first missing one written, whatever the others.
+      {"solve(u) { pde(u) -laplace(u) = 1; on(1, 2, 6, 3, 9) u = 0; };",
+       " on(6): no boundary edge of the mesh has the label 6", square},
+      {"solve(u) { pde(u) -laplace(u) = 1; on(b1, far) u = 0; };",
+       " on(far): no boundary edge of the mesh has the label 5 of border far", square},
+      {"solve(u) { pde(u) -laplace(u) = 1; on(1, 2, 3, 4) u = 0; on(0) u = 1; };",
+       " on(0): no boundary edge of the mesh has the label 0", square},
+      {"solve(p, q) { pde(p) -laplace(p) = 1; on(1, 2, 3, 4) p = 0; };", " The unknown q of this solve has no pde",
+       noPde + "q)"},
+      {"solve(p, q) { pde(p) p = 1; ; if 0 then { pde(q) q = 1; }; };", " The unknown q of this solve has no pde",
+       noPde + "q)"},
+      {"solve(p, q, r) { pde(q) q = 1; pde(p) p = 1; pde(q) q = 2; };", " The unknown r of this solve has no pde",
+       noPde + "r)"},
+      {"solve(u) { };", " The unknown u of this solve has no pde", noPde + "u)"},
+      // Singular for another reason: the message it had, without a hint.
+      {"solve(u) { pde(u) -laplace(u) = 1; on(1, 2, 3, 4) dnu(u) = 0; };",
+       " The matrix of this problem is singular: it cannot be factorised", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.error(c.text), c.message) << c.text;
+    EXPECT_EQ(s.hint(), c.hint) << c.text;
+    if (!c.hint.empty()) {
+      EXPECT_EQ(Count(s.output(), " pivot="), 0) << c.text;
+    }
+  }
+  // A mesh without labels says so.
+  bind("bare", GridOf(KernelMesh(LatticePoints(3), [](const zent::R2&, const zent::R2&) { return 0; })).release());
+  static_cast<Grid*>(s.iden("bare")->object)->prepare(1);
+  EXPECT_EQ(s.error("solve(bare, u) { pde(u) u - laplace(u) = 1; on(1) u = 0; };"),
+            " on(1): no boundary edge of the mesh has the label 1");
+  EXPECT_EQ(s.hint(), "no boundary edge of this mesh has a label");
+}
+
 TEST_F(Solve, ExactSolutionsOfLinearProblems) {
   bind("th", LatticeSquare(5));  // [0,4]^2
   // u = 3x - 2y is harmonic and P1 holds it exactly.
@@ -64,6 +184,27 @@ TEST_F(Solve, ExactSolutionsOfLinearProblems) {
   // -laplace(u) + u = 1 with dnu(u) = 0: u = 1.
   ASSERT_EQ(s.error("solve(w) { pde(w) -laplace(w) + w = 1; on(1, 2, 3, 4) dnu(w) = 0; };"), "");
   EXPECT_LT(MaxError(p1("w"), [](const GridVertex&) { return 1.0; }), 1e-5);
+}
+
+// A pde without a condition, last in its block, takes the natural one (dnu = 0): on the unit disc
+// u - laplace(u) = 1 is solved by u = 1, v - laplace(v) = 2 by v = 2.
+TEST(SolveOnBuiltMeshes, APdeEndingItsBlockTakesTheNaturalCondition) {
+  const std::string disc = "border a(t = 0, 2 * pi) { x = cos(t); y = sin(t); }; mesh th = buildmesh(a(20));";
+  const std::string cases[] = {
+      "solve(u) { pde(u) u - laplace(u) = 1; };",
+      "solve(u) { pde(u) u - laplace(u) = 1 }; number later = 1;",
+      "solve(w, u) { pde(w) -laplace(w) = 1; on(a) w = 0; pde(u) u - laplace(u) = 1; };",
+  };
+  for (const std::string& text : cases) {
+    Session s;
+    ASSERT_EQ(s.error(disc + text), "") << text;
+    EXPECT_LT(MaxError(*static_cast<const CTab*>(s.iden("u")->object), [](const GridVertex&) { return 1.0; }), 1e-9)
+        << text;
+  }
+  Session s;
+  ASSERT_EQ(s.error(disc + "solve(u, v) { pde(u) u - laplace(u) = 1; on(a) dnu(u) = 0; pde(v) v - laplace(v) = 2; };"),
+            "");
+  EXPECT_LT(MaxError(*static_cast<const CTab*>(s.iden("v")->object), [](const GridVertex&) { return 2.0; }), 1e-9);
 }
 
 // Programs on meshes built from borders, against exact solutions.
