@@ -28,7 +28,7 @@ constexpr double boundaryWidth = 4;
 // The axes run along the meshes' extent this far from it, beyond the boundary labels.
 constexpr double axisGap = 56, tickLength = 10, tickTextGap = 6;
 // Room along an axis or the scale for each mark: the finest round step that leaves it.
-constexpr double xTickRoom = 110, yTickRoom = 80, scaleTickRoom = 80;
+constexpr double tickRoom = 110, scaleTickRoom = 80;
 
 constexpr Rgb black{0, 0, 0};
 constexpr Rgb edgeGrey{0.3, 0.3, 0.3};
@@ -108,8 +108,14 @@ PictureDrawing::PictureDrawing(const Picture& p) : picture_(p), scale_(scaleOf(p
   barBottom_ = (content - barHeight_) / 2;
   barLeft_ = drawnWidth_ + barGap;
   if (axes_) {
-    xTicks_ = roundTicks(xmin, xmax, int(drawnWidth_ / xTickRoom));
-    yTicks_ = roundTicks(ymin, ymax, int(drawnHeight_ / yTickRoom));
+    // One step on both axes, as the meshes have one scale; the shorter axis gets a coarser one of its
+    // own only when the step leaves it no mark.
+    const bool wide = drawnWidth_ >= drawnHeight_;
+    RoundTicks& along = wide ? xTicks_ : yTicks_;
+    RoundTicks& across = wide ? yTicks_ : xTicks_;
+    along = wide ? roundTicks(xmin, xmax, int(drawnWidth_ / tickRoom)) : roundTicks(ymin, ymax, int(drawnHeight_ / tickRoom));
+    across = wide ? ticksOfStep(ymin, ymax, along.step) : ticksOfStep(xmin, xmax, along.step);
+    if (across.values.empty()) across = wide ? roundTicks(ymin, ymax, 1) : roundTicks(xmin, xmax, 1);
   }
   if (showsValues_ && !scale_.flat()) scaleTicks_ = roundTicks(scale_.low(), scale_.high(), int(barHeight_ / scaleTickRoom));
 

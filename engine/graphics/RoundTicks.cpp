@@ -46,10 +46,19 @@ RoundTicks roundTicks(double low, double high, int most) {
       t.values.push_back(first * previous);
       return t;
     }
-    t.step = step;
-    for (double k = first; k <= last; ++k) t.values.push_back(k * step);
-    return t;
+    return ticksOfStep(low, high, step);
   }
+}
+
+RoundTicks ticksOfStep(double low, double high, double step) {
+  RoundTicks t;
+  if (!(step > 0)) return t;
+  t.step = step;
+  double first, last;
+  multiples(low, high, step, first, last);
+  if (!(last - first < 1e4)) return t;  // not a step for this range
+  for (double k = first; k <= last; ++k) t.values.push_back(k * step);
+  return t;
 }
 
 std::string tickText(double v, double step) {

@@ -14,6 +14,10 @@ struct RoundTicks {
 // least one mark when the range is finite.
 RoundTicks roundTicks(double low, double high, int most);
 
+// The marks of a given step in [low, high]; none for a step that is not positive or would put more
+// than ten thousand.
+RoundTicks ticksOfStep(double low, double high, double step);
+
 // v written with the decimals its step needs, in exponent form for very small or very large values.
 std::string tickText(double v, double step);
 

@@ -48,7 +48,7 @@ TEST_F(SvgPicture, MeshDrawsEverySideAndTheBoundaryThick) {
   for (int i = 0; i < V; ++i) boundaryVertices += grid().v[i].where != 0;
   EXPECT_EQ(B, boundaryVertices);
   EXPECT_EQ(x.count.count("polygon"), 0u);
-  EXPECT_EQ(x.count.at("line"), E + B);
+  EXPECT_EQ(withAttribute(x, "line", "stroke-width", "1"), E);
   EXPECT_EQ(withAttribute(x, "line", "stroke-width", "4"), B);
   EXPECT_EQ(x.count.at("title"), 1);
 }
