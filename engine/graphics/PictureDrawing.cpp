@@ -19,7 +19,7 @@ namespace {
 // Page units are half points, as the PostScript prologue scales them.
 constexpr double drawnSide = 800;  // the larger side of the meshes' extent
 constexpr double pad = 16;         // white around everything drawn
-constexpr double titleGap = 28;    // from the top of the rest to the title's baseline
+constexpr double titleGap = 36;    // from the top of the rest to the title's baseline
 constexpr double titleSize = 28;
 constexpr double barGap = 56, barWidth = 36, barMinHeight = 360;
 constexpr double textSize = 22;
