@@ -2,26 +2,33 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "graphics/Contours.h"
+#include "graphics/ExtentCanvas.h"
+#include "graphics/RoundTicks.h"
+#include "graphics/TextWidth.h"
 
 namespace picture {
 
 namespace {
 
 // Page units are half points, as the PostScript prologue scales them.
-constexpr double drawnSide = 800;   // the larger side of the meshes' extent
-constexpr double margin = 48;       // room around the meshes for the boundary labels
-constexpr double titleBand = 56;
+constexpr double drawnSide = 800;  // the larger side of the meshes' extent
+constexpr double pad = 16;         // white around everything drawn
+constexpr double titleGap = 36;    // from the top of the rest to the title's baseline
 constexpr double titleSize = 28;
-constexpr double barGap = 40, barWidth = 36, barTextRoom = 150, barMinHeight = 360;
+constexpr double barGap = 56, barWidth = 36, barMinHeight = 360;
 constexpr double textSize = 22;
 constexpr double labelSize = 24;
+constexpr double boundaryWidth = 4;
+// The axes run along the meshes' extent this far from it, beyond the boundary labels.
+constexpr double axisGap = 56, tickLength = 10, tickTextGap = 6;
+// Room along an axis or the scale for each mark: the finest round step that leaves it.
+constexpr double tickRoom = 110, scaleTickRoom = 80;
 
 constexpr Rgb black{0, 0, 0};
 constexpr Rgb edgeGrey{0.3, 0.3, 0.3};
@@ -29,6 +36,7 @@ constexpr Rgb cellEdgeGrey{0.2, 0.2, 0.2};
 constexpr Rgb isolineGrey{0.1, 0.1, 0.1};
 constexpr Rgb labelRed{0.6, 0.05, 0.05};
 constexpr Rgb floorGrey{0.45, 0.45, 0.45};
+constexpr Rgb axisGrey{0.25, 0.25, 0.25};
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
@@ -68,14 +76,6 @@ std::vector<std::pair<int, int>> sidesOf(const MeshArrays& m) {
   return sides;
 }
 
-// A value of the scale; rounding noise around zero, below the scale's span by far, reads 0.
-std::string valueText(double v, double span) {
-  if (std::fabs(v) < 1e-9 * span) v = 0;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4g", v == 0 ? 0.0 : v);  // no "-0"
-  return text;
-}
-
 }  // namespace
 
 PictureDrawing::PictureDrawing(const Picture& p) : picture_(p), scale_(scaleOf(p)) {
@@ -84,6 +84,8 @@ PictureDrawing::PictureDrawing(const Picture& p) : picture_(p), scale_(scaleOf(p
   double xmin = std::numeric_limits<double>::infinity(), xmax = -xmin, ymin = xmin, ymax = xmax;
   for (std::size_t k = 0; k < p.layers.size(); ++k) {
     showsValues_ = showsValues_ || showsValues(p.layers[k]);
+    // A surface's page position is a projection, not a coordinate: no axes for it.
+    axes_ = axes_ && shadingOf(p.layers[k]) != Shading::surface;
     const MeshArrays& m = placed(k);
     for (int i = 0; i < m.vertexCount(); ++i)
       if (finite(m.x[i], m.y[i])) {
@@ -102,11 +104,38 @@ PictureDrawing::PictureDrawing(const Picture& p) : picture_(p), scale_(scaleOf(p
   drawnHeight_ = (ymax - ymin) * factor_;
   barHeight_ = showsValues_ ? std::max(drawnHeight_, barMinHeight) : 0;
   const double content = std::max(drawnHeight_, barHeight_);
-  left_ = margin;
-  bottom_ = margin + (content - drawnHeight_) / 2;
-  barBottom_ = margin + (content - barHeight_) / 2;
-  width_ = std::ceil(2 * margin + drawnWidth_ + (showsValues_ ? barGap + barWidth + barTextRoom : 0));
-  height_ = std::ceil(2 * margin + content + (p.title.empty() ? 0 : titleBand));
+  bottom_ = (content - drawnHeight_) / 2;
+  barBottom_ = (content - barHeight_) / 2;
+  barLeft_ = drawnWidth_ + barGap;
+  if (axes_) {
+    // One step on both axes, as the meshes have one scale; the shorter axis gets a coarser one of its
+    // own only when the step leaves it no mark.
+    const bool wide = drawnWidth_ >= drawnHeight_;
+    RoundTicks& along = wide ? xTicks_ : yTicks_;
+    RoundTicks& across = wide ? yTicks_ : xTicks_;
+    along = wide ? roundTicks(xmin, xmax, int(drawnWidth_ / tickRoom)) : roundTicks(ymin, ymax, int(drawnHeight_ / tickRoom));
+    across = wide ? ticksOfStep(ymin, ymax, along.step) : ticksOfStep(xmin, xmax, along.step);
+    if (across.values.empty()) across = wide ? roundTicks(ymin, ymax, 1) : roundTicks(xmin, xmax, 1);
+  }
+  if (showsValues_ && !scale_.flat()) scaleTicks_ = roundTicks(scale_.low(), scale_.high(), int(barHeight_ / scaleTickRoom));
+
+  // The page is what the drawing covers: measured with everything but the meshes themselves, which
+  // stay inside their extent and half the boundary's width.
+  ExtentCanvas e;
+  const double reach = boundaryWidth / 2;
+  e.add(-reach, bottom_ - reach, drawnWidth_ + reach, bottom_ + drawnHeight_ + reach);
+  drawDecorations(e);
+  titleAt_ = {(e.xmin + e.xmax) / 2, e.ymax + titleGap};
+  drawTitle(e);
+  const double dx = pad - e.xmin, dy = pad - e.ymin;
+  left_ += dx;
+  bottom_ += dy;
+  barLeft_ += dx;
+  barBottom_ += dy;
+  titleAt_ = {titleAt_.x + dx, titleAt_.y + dy};
+  // Even, so that the PostScript bounding box, in points, is exact.
+  width_ = 2 * std::ceil((e.xmax - e.xmin + 2 * pad) / 2);
+  height_ = 2 * std::ceil((e.ymax - e.ymin + 2 * pad) / 2);
 }
 
 const MeshArrays& PictureDrawing::placed(std::size_t layer) const {
@@ -199,17 +228,20 @@ void PictureDrawing::drawBoundary(const MeshArrays& m, Canvas& c, Rgb color) con
   for (int e = 0; e < m.boundaryCount(); ++e) {
     const int a = m.boundary[2 * e], b = m.boundary[2 * e + 1];
     if (finite(m.x[a], m.y[a]) && finite(m.x[b], m.y[b]))
-      c.line(toPage(m.x[a], m.y[a]), toPage(m.x[b], m.y[b]), color, 4);
+      c.line(toPage(m.x[a], m.y[a]), toPage(m.x[b], m.y[b]), color, boundaryWidth);
   }
 }
 
-// Each label once, outside the domain next to the middle of its edges, where its edges are long enough
-// to carry it and no other label is near.
+// Each label once, outside the domain next to the middle of its edges, moved further out when another
+// label is in the way.
 void PictureDrawing::drawLabels(Canvas& c) const {
   struct Run {
     double length = 0, cx = 0, cy = 0;  // page length and length-weighted centre of the edges
   };
-  std::vector<Point> placed;
+  struct Taken {
+    double x0, y0, x1, y1;
+  };
+  std::vector<Taken> taken;
   for (const Layer& l : picture_.layers) {
     if (shadingOf(l) == Shading::surface) continue;  // its boundary lies under the surface
     const MeshArrays& m = l.mesh;
@@ -231,7 +263,7 @@ void PictureDrawing::drawLabels(Canvas& c) const {
       r.cy += len * (a.y + b.y) / 2;
     }
     for (auto& [label, r] : runs) {
-      if (r.length < 3 * labelSize) continue;
+      if (!(r.length > 0)) continue;
       r.cx /= r.length;
       r.cy /= r.length;
       int best = -1;
@@ -252,18 +284,45 @@ void PictureDrawing::drawLabels(Canvas& c) const {
       if (!(len > 0)) continue;
       // The domain lies on the left of the edge: its right is outside.
       const double nx = (bb.y - ba.y) / len, ny = -(bb.x - ba.x) / len;
-      const Point at{(ba.x + bb.x) / 2 + nx * labelSize, (ba.y + bb.y) / 2 + ny * labelSize - labelSize / 3};
-      if (std::any_of(placed.begin(), placed.end(),
-                      [&](Point q) { return std::hypot(q.x - at.x, q.y - at.y) < 1.5 * labelSize; }))
-        continue;
-      placed.push_back(at);
-      c.text(at, std::to_string(label), labelSize, labelRed, Anchor::middle);
+      const std::string text = std::to_string(label);
+      const double w = textWidth(text, labelSize);
+      Point at;
+      Taken box{};
+      for (int step = 0; step < 6; ++step) {
+        const double out = labelSize * (1 + 0.75 * step);
+        at = {(ba.x + bb.x) / 2 + nx * out, (ba.y + bb.y) / 2 + ny * out - labelSize / 3};
+        box = {at.x - w / 2 - 2, at.y - textDescent * labelSize, at.x + w / 2 + 2, at.y + textAscent * labelSize};
+        const bool free = std::none_of(taken.begin(), taken.end(), [&](const Taken& t) {
+          return box.x0 < t.x1 && t.x0 < box.x1 && box.y0 < t.y1 && t.y0 < box.y1;
+        });
+        if (free) break;
+      }
+      taken.push_back(box);
+      c.text(at, text, labelSize, labelRed, Anchor::middle);
     }
   }
 }
 
+void PictureDrawing::drawAxes(Canvas& c) const {
+  const double y = bottom_ - axisGap, x = left_ - axisGap;
+  c.line({left_, y}, {left_ + drawnWidth_, y}, axisGrey, 1.5);
+  for (const double v : xTicks_.values) {
+    const double at = toPage(v, ymin_).x;
+    c.line({at, y}, {at, y - tickLength}, axisGrey, 1.5);
+    c.text({at, y - tickLength - tickTextGap - textAscent * textSize}, tickText(v, xTicks_.step), textSize, black,
+           Anchor::middle);
+  }
+  c.line({x, bottom_}, {x, bottom_ + drawnHeight_}, axisGrey, 1.5);
+  for (const double v : yTicks_.values) {
+    const double at = toPage(xmin_, v).y;
+    c.line({x, at}, {x - tickLength, at}, axisGrey, 1.5);
+    c.text({x - tickLength - tickTextGap, at - textSize / 3}, tickText(v, yTicks_.step), textSize, black,
+           Anchor::end);
+  }
+}
+
 void PictureDrawing::drawScale(Canvas& c) const {
-  const double x0 = left_ + drawnWidth_ + barGap, x1 = x0 + barWidth;
+  const double x0 = barLeft_, x1 = x0 + barWidth;
   const int bands = scale_.flat() ? 1 : ColorScale::bands;
   for (int k = 0; k < bands; ++k) {
     const double y0 = barBottom_ + barHeight_ * k / bands, y1 = barBottom_ + barHeight_ * (k + 1) / bands;
@@ -272,12 +331,23 @@ void PictureDrawing::drawScale(Canvas& c) const {
   }
   const Point corners[4] = {{x0, barBottom_}, {x1, barBottom_}, {x1, barBottom_ + barHeight_}, {x0, barBottom_ + barHeight_}};
   for (int i = 0; i < 4; ++i) c.line(corners[i], corners[(i + 1) % 4], black, 1.5);
-  const auto tick = [&](double y, double value) {
+  const auto tick = [&](double y, const std::string& text) {
     c.line({x1, y}, {x1 + 8, y}, black, 1.5);
-    c.text({x1 + 14, y - textSize / 3}, valueText(value, scale_.high() - scale_.low()), textSize, black, Anchor::start);
+    c.text({x1 + 14, y - textSize / 3}, text, textSize, black, Anchor::start);
   };
-  if (scale_.flat()) return tick(barBottom_ + barHeight_ / 2, scale_.low());
-  for (int k = 0; k <= ColorScale::bands; k += 4) tick(barBottom_ + barHeight_ * k / ColorScale::bands, scale_.level(k));
+  if (scale_.flat()) return tick(barBottom_ + barHeight_ / 2, tickText(scale_.low(), 0));
+  for (const double v : scaleTicks_.values)
+    tick(barBottom_ + barHeight_ * (v - scale_.low()) / (scale_.high() - scale_.low()), tickText(v, scaleTicks_.step));
+}
+
+void PictureDrawing::drawDecorations(Canvas& c) const {
+  drawLabels(c);
+  if (axes_) drawAxes(c);
+  if (showsValues_) drawScale(c);
+}
+
+void PictureDrawing::drawTitle(Canvas& c) const {
+  if (!picture_.title.empty()) c.text(titleAt_, picture_.title, titleSize, black, Anchor::middle);
 }
 
 void PictureDrawing::draw(Canvas& c) const {
@@ -292,10 +362,8 @@ void PictureDrawing::draw(Canvas& c) const {
     }
     drawBoundary(l.mesh, c, black);
   }
-  drawLabels(c);
-  if (showsValues_) drawScale(c);
-  if (!picture_.title.empty())
-    c.text({width_ / 2, height_ - titleBand / 2 - titleSize / 2}, picture_.title, titleSize, black, Anchor::middle);
+  drawDecorations(c);
+  drawTitle(c);
 }
 
 }  // namespace picture

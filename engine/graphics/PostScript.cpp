@@ -24,10 +24,11 @@
 
 // The page being written; a numbered one holds a name reserved at its start.
 struct PicturePage {
+  enum class Format { postScript, encapsulated, svg };
   std::unique_ptr<AtomicFile> file;
   bool reserved = false;
   std::time_t created = 0;
-  bool svg = false;
+  Format format = Format::postScript;
   picture::Picture picture;
 };
 
@@ -38,7 +39,7 @@ using Page = PicturePage;
 // The page is drawn at half the size of its units.
 constexpr double pageScale = 0.5;
 
-constexpr std::string_view svgEnding = ".svg";
+constexpr std::string_view svgEnding = ".svg", epsEnding = ".eps";
 
 // The 24-character calendar text of t in local time ("Wed Jun 30 21:49:08 1993"), whatever the locale.
 void calendarText(std::time_t t, char (&text)[32]) {
@@ -58,11 +59,12 @@ void appendFixed(std::string& out, double v) {
   out.append(text, r.ptr);
 }
 
-// The prologue for a page of width × height units.
-void appendPrologue(std::string& out, std::time_t created, int width, int height) {
+// The prologue for a page of width × height units; Encapsulated PostScript says so on its first line.
+void appendPrologue(std::string& out, std::time_t created, int width, int height, bool encapsulated) {
   char date[32], line[128];
   calendarText(created, date);
-  out += "%!\n%%Creator: velmora_engine\n%%Title: Velmora+\n%%CreationDate: ";
+  out += encapsulated ? "%!PS-Adobe-3.0 EPSF-3.0" : "%!";
+  out += "\n%%Creator: velmora_engine\n%%Title: Velmora+\n%%CreationDate: ";
   out += date;
   out += "\n%%Pages: 1\n";
   std::snprintf(line, sizeof line, "%%%%BoundingBox:       0 0 %d %d\n", static_cast<int>(width * pageScale),
@@ -84,7 +86,8 @@ void appendPrologue(std::string& out, std::time_t created, int width, int height
 std::string postScriptPage(const Page& page) {
   const picture::PictureDrawing drawing(page.picture);
   std::string out;
-  appendPrologue(out, page.created, int(drawing.width()), int(drawing.height()));
+  appendPrologue(out, page.created, int(drawing.width()), int(drawing.height()),
+                 page.format == Page::Format::encapsulated);
   if (drawing.width() > 0) {
     picture::PostScriptCanvas canvas(out);
     drawing.draw(canvas);
@@ -127,32 +130,44 @@ bool reserveNumbered(char (&name)[32]) {
   return false;
 }
 
+// Drops the current page; a name reserved for it is given back.
+void dropCurrent() noexcept {
+  if (!graphics_state::page) return;
+  if (graphics_state::page->reserved) ::unlink(graphics_state::page->file->name().c_str());
+  graphics_state::page.reset();
+}
+
 // Internal calls do not go through the exported names, which a host library could also define.
 void finishCurrent() {
   if (!graphics_state::page) return;
-  Page page = std::move(*graphics_state::page);
-  graphics_state::page.reset();
+  Page& page = *graphics_state::page;
+  std::string content;
   try {
-    std::string content;
-    try {
-      content = page.svg ? svgPage(page) : postScriptPage(page);
-    } catch (const std::exception&) {
-      // A picture too large for memory (bad_alloc, or a text longer than a string can hold) leaves the
-      // file empty.
-      std::fprintf(stderr, " Not enough memory to draw the picture\n");
-    }
-    std::fwrite(content.data(), 1, content.size(), page.file->file());
+    content = page.format == Page::Format::svg ? svgPage(page) : postScriptPage(page);
+  } catch (const std::exception&) {
+    // A picture too large for memory (bad_alloc, or a text longer than a string can hold): the old file
+    // stays as it was.
+    const std::string name = page.file->name();
+    dropCurrent();
+    throw ErrorMemory(Chaine("not enough memory to draw the picture ") + Chaine(name.c_str()));
+  }
+  try {
+    if (std::fwrite(content.data(), 1, content.size(), page.file->file()) != content.size()) page.file->fail();
     page.file->commit();
   } catch (...) {
-    if (page.reserved) ::unlink(page.file->name().c_str());
+    dropCurrent();
     throw;
   }
+  graphics_state::page.reset();
 }
 
-}  // namespace
-
-void startPicture(const char* name) {
-  finishCurrent();
+// Finishes or drops the current page and makes one for name, or for a free numbered name; false with
+// none current, tried then holding the name that could not be created.
+bool beginPage(const char* name, std::string& tried, bool finishPrevious) {
+  if (finishPrevious)
+    finishCurrent();
+  else
+    dropCurrent();
   const std::time_t now = std::time(nullptr);
   char numbered[32];
   const bool reserved = !name;
@@ -161,21 +176,38 @@ void startPicture(const char* name) {
                : std::make_unique<AtomicFile>(name ? name : numbered, AtomicFile::Mode::replace, std::nothrow);
   if (!f || !f->isOpen()) {
     if (f && reserved) ::unlink(numbered);
-    std::fprintf(stderr, " Err openning postscript file %s\n", name ? name : numbered);
-    std::fflush(stderr);
-    return;
+    tried = name ? name : numbered;
+    return false;
   }
-  graphics_state::page = std::make_shared<Page>(
-      Page{std::move(f), reserved, now, name && std::string_view(name).ends_with(svgEnding), {}});
+  const std::string_view n(name ? name : "");
+  const Page::Format format = n.ends_with(svgEnding)   ? Page::Format::svg
+                              : n.ends_with(epsEnding) ? Page::Format::encapsulated
+                                                       : Page::Format::postScript;
+  graphics_state::page = std::make_shared<Page>(Page{std::move(f), reserved, now, format, {}});
+  return true;
+}
+
+}  // namespace
+
+void startPicture(const char* name) {
+  std::string tried;
+  // Each statement finishes its own page: one still current was left by a statement that failed.
+  if (!beginPage(name, tried, false)) throw ErrorExec(Chaine("cannot open the file ") + Chaine(tried.c_str()));
 }
 
 void finishPicture() { finishCurrent(); }
+
+void abandonPicture() noexcept { dropCurrent(); }
 
 // The exported names have no way to report a failed write but the error stream.
 extern "C" {
 void openPS(const char* name) {
   try {
-    startPicture(name);
+    std::string tried;
+    if (!beginPage(name, tried, true)) {
+      std::fprintf(stderr, " Err openning postscript file %s\n", tried.c_str());
+      std::fflush(stderr);
+    }
   } catch (const Error& e) {
     std::fprintf(stderr, "%s\n", e.ErrorMessage.Text());
   } catch (...) {
@@ -208,11 +240,12 @@ void drawOnPage(picture::Picture&& p) {
 }
 
 std::string pictureFile(std::string name) {
-  if (!name.ends_with(svgEnding)) name += ".ps";
+  if (!name.ends_with(svgEnding) && !name.ends_with(epsEnding)) name += ".ps";
   return name;
 }
 
 std::string pictureTitle(std::string name) {
-  if (name.size() > svgEnding.size() && name.ends_with(svgEnding)) name.resize(name.size() - svgEnding.size());
+  for (const std::string_view ending : {svgEnding, epsEnding})
+    if (name.size() > ending.size() && name.ends_with(ending)) name.resize(name.size() - ending.size());
   return name;
 }

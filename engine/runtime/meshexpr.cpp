@@ -67,19 +67,22 @@ void MeshCode::execute() const {
   if (expr) {
     const std::string picture = expr->picture ? buildText(expr->picture) : std::string();
     if (expr->picture) startPicture(pictureFile(picture).c_str());
-    Grid* g = expr->build();
-    if (Grid* old = meshGrid(mesh)) {
-      if (verbosity >= 0)
-        std::printf("\t\t DELREF %s fg %d %s NbRef=%d\n", mesh->name.c_str(), old->identity(),
-                  old->Th ? old->Th->identity.c_str() : "", old->NbRef);
-      mesh->object = nullptr;
-      old->release();
+    try {
+      Grid* g = expr->build();
+      if (Grid* old = meshGrid(mesh)) {
+        if (verbosity >= 0)
+          std::printf("\t\t DELREF %s fg %d %s NbRef=%d\n", mesh->name.c_str(), old->identity(),
+                      old->Th ? old->Th->identity.c_str() : "", old->NbRef);
+        mesh->object = nullptr;
+        old->release();
+      }
+      mesh->object = g;
+      if (expr->picture) drawOnPage(meshPicture(*g, mesh->name));
+    } catch (...) {
+      if (expr->picture) abandonPicture();  // the old picture stays as it was
+      throw;
     }
-    mesh->object = g;
-    if (expr->picture) {
-      drawOnPage(meshPicture(*g, mesh->name));
-      finishPicture();
-    }
+    if (expr->picture) finishPicture();
   }
   Grid* g = meshGrid(mesh);
   if (verbosity >= 0) std::printf("\t\tset the active mesh %s g = %d\n", mesh->name.c_str(), g ? g->identity() : 0);

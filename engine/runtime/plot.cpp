@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -34,22 +33,21 @@ public:
     startPicture(pictureFile(text).c_str());
     page_.title = pictureTitle(text);
   }
-  // A file that cannot be written is the statement's error, unless another one is already on its way.
+  // The picture is written when the statement has run; a statement that fails leaves the old file as
+  // it was. A file that cannot be written is the statement's error.
   ~PictureFile() noexcept(false) {
     if (!open_) return;
-    try {
-      drawOnPage(std::move(page_));
-    } catch (const std::bad_alloc&) {
-      // The page is finished with what it holds.
-    }
-    if (std::uncaught_exceptions() == unwinding_) {
-      finishPicture();
+    if (std::uncaught_exceptions() != unwinding_) {
+      abandonPicture();
       return;
     }
     try {
-      finishPicture();
-    } catch (const Error&) {
+      drawOnPage(std::move(page_));
+    } catch (...) {
+      abandonPicture();
+      throw;
     }
+    finishPicture();
   }
   PictureFile(const PictureFile&) = delete;
   PictureFile& operator=(const PictureFile&) = delete;

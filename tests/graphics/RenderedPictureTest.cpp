@@ -214,8 +214,12 @@ std::vector<std::string> shownTexts(const std::string& page) {
 TEST_F(RenderedPicture, ScaleValuesBoundaryLabelsAndTitleAreWritten) {
   ASSERT_EQ(run(std::string(unitSquare) + squareMesh + "plot(\"values\", 2*x - 1);"), 0) << lastMessage;
   const std::vector<std::string> texts = shownTexts(folder.read("values.ps"));
-  // The four sides' labels, the scale's values from -1 to 1 every fifth of the range, the title.
-  const std::vector<std::string> expected = {"1", "2", "3", "4", "-1", "-0.6", "-0.2", "0.2", "0.6", "1", "values"};
+  // The four sides' labels; the axes from 0 to 1 by 0.2 (by 0.1 would be 11 marks, more than the 7 that
+  // 800 units leave room for); the scale from -1 to 1 by 0.5 (by 0.2, 11 marks, over the 10 it has room
+  // for); the title.
+  const std::vector<std::string> expected = {"1",   "2",   "3",    "4",    "0.0", "0.2", "0.4", "0.6", "0.8",
+                                             "1.0", "0.0", "0.2",  "0.4",  "0.6", "0.8", "1.0", "-1.0", "-0.5",
+                                             "0.0", "0.5", "1.0",  "values"};
   EXPECT_EQ(texts, expected);
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../link/HostSession.h"
 #include "TempFolder.h"
@@ -48,7 +50,7 @@ TEST_F(SvgPicture, MeshDrawsEverySideAndTheBoundaryThick) {
   for (int i = 0; i < V; ++i) boundaryVertices += grid().v[i].where != 0;
   EXPECT_EQ(B, boundaryVertices);
   EXPECT_EQ(x.count.count("polygon"), 0u);
-  EXPECT_EQ(x.count.at("line"), E + B);
+  EXPECT_EQ(withAttribute(x, "line", "stroke-width", "1"), E);
   EXPECT_EQ(withAttribute(x, "line", "stroke-width", "4"), B);
   EXPECT_EQ(x.count.at("title"), 1);
 }
@@ -75,6 +77,42 @@ TEST_F(SvgPicture, AnyTitleKeepsTheDocumentWellFormed) {
             0)
       << lastMessage;
   document("a<b&c>d2.svg");
+}
+
+// The texts of a document in order, and whether every coordinate lies in its view box.
+std::vector<std::string> textsOf(const std::string& d) {
+  std::vector<std::string> texts;
+  const std::regex text("<text[^>]*>([^<]*)</text>");
+  for (auto i = std::sregex_iterator(d.begin(), d.end(), text); i != std::sregex_iterator(); ++i)
+    texts.push_back((*i)[1]);
+  return texts;
+}
+
+TEST_F(SvgPicture, AxesScaleAndLabelsAsOnThePostScriptPageAndInsideTheViewBox) {
+  ASSERT_EQ(run("border a(t=0,1){x=t;y=0;label=1;}; border b(t=0,1){x=1;y=t;label=2;};"
+                "border c(t=0,1){x=1-t;y=1;label=3;}; border d(t=0,1){x=0;y=1-t;label=4;};"
+                "mesh th = buildmesh(a(8)+b(8)+c(8)+d(8)); plot(\"u.svg\", 2*x - 1); plot(\"u\", 2*x - 1);"),
+            0)
+      << lastMessage;
+  const std::string svg = folder.read("u.svg"), ps = folder.read("u.ps");
+  std::vector<std::string> shown;
+  const std::regex psText("\n\\(([^)]*)\\) ");
+  for (auto i = std::sregex_iterator(ps.begin(), ps.end(), psText); i != std::sregex_iterator(); ++i)
+    shown.push_back((*i)[1]);
+  ASSERT_GT(shown.size(), 20u) << "labels, marks of both axes and of the scale, title";
+  EXPECT_EQ(textsOf(svg), shown);
+
+  std::smatch box;
+  ASSERT_TRUE(std::regex_search(svg, box, std::regex("viewBox=\"0 0 (\\d+) (\\d+)\"")));
+  const double width = std::stod(box[1]), height = std::stod(box[2]);
+  const std::regex coordinate("\\b(x|y|x1|y1|x2|y2)=\"([-0-9.]+)\"");
+  int outside = 0, seen = 0;
+  for (auto i = std::sregex_iterator(svg.begin(), svg.end(), coordinate); i != std::sregex_iterator(); ++i, ++seen) {
+    const double v = std::stod((*i)[2]);
+    outside += v < 0 || v > ((*i)[1].str()[0] == 'x' ? width : height);
+  }
+  EXPECT_GT(seen, 100);
+  EXPECT_EQ(outside, 0);
 }
 
 TEST(XmlEscaped, MarkupCharactersBecomeReferencesAndOnlyUtf8Stays) {
