@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -139,6 +140,35 @@ void BM_Mesh_BuildmeshSquare(benchmark::State& state) {
   state.counters["min_angle_deg"] = minAngle(g);
 }
 
+// 45 concentric circles of radius 1 to 45 with n points each: a mesh of far more than the
+// generator's limit of vertices, refused from its boundary before the interior is made. The time
+// to the refusal, per border point.
+void BM_Mesh_RefuseConcentricBorders(benchmark::State& state) {
+  const int n = int(state.range(0));
+  std::string borders, calls;
+  for (int k = 1; k <= 45; ++k) {
+    const std::string r = std::to_string(k);
+    borders += "border c" + r + "(t=0,2*pi){x=" + r + "*cos(t);y=" + r + "*sin(t);};";
+    calls += (k > 1 ? "+c" : "c") + r + "(" + std::to_string(n) + ")";
+  }
+  {
+    Silence quiet;
+    velmora::Session::byDefault().discardAnalyser();
+    run(borders);
+  }
+  const std::string program = "mesh th = buildmesh(" + calls + ");";
+  for (auto _ : state) {
+    Silence quiet;
+    std::vector<char> text;
+    if (tryRun(program, text) == 0 || !std::strstr(text.data(), "Too many vertices")) {
+      state.SkipWithError("not refused by the vertex limit");
+      return;
+    }
+  }
+  state.counters["points"] = 45.0 * n;
+  state.counters["points_per_s"] = benchmark::Counter(45.0 * n, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // The generator's own numbering against the renumbered one (lower half of the profile).
 void BM_Mesh_RenumberDisc(benchmark::State& state) {
   const int n = int(state.range(0));
@@ -204,6 +234,7 @@ void BM_Mesh_BoundaryIntegralDisc(benchmark::State& state) {
 
 BENCHMARK(BM_Mesh_BuildmeshSquare)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_BuildmeshDisc)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mesh_RefuseConcentricBorders)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_RenumberDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_PrepareDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_IntegralDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -186,8 +186,19 @@ private:
   }
 
   bool number(const Border& b, int i, double& d) {
-    if (realScalar(ctx_, item(ctx_, list_, i), d)) return true;
-    Scierror(999, "%s: Error, element %d of the border %s must be a real scalar.\n", fname_, i, b.name);
+    if (!realScalar(ctx_, item(ctx_, list_, i), d)) {
+      Scierror(999, "%s: Error, element %d of the border %s must be a real scalar.\n", fname_, i, b.name);
+      return false;
+    }
+    if (!std::isnan(d)) return true;
+    Scierror(999, "%s: Error, element %d of the border %s is not a number.\n", fname_, i, b.name);
+    return false;
+  }
+  // A bound of the parameter: the engine writes it into the border's text.
+  bool bound(const Border& b, int i, double& d) {
+    if (!number(b, i, d)) return false;
+    if (std::isfinite(d)) return true;
+    Scierror(999, "%s: Error, element %d of the border %s is not a finite number.\n", fname_, i, b.name);
     return false;
   }
   bool integer(const Border& b, int i, int& k) {
@@ -233,7 +244,7 @@ private:
   }
 
   bool expression(int* bodyAddr, Border& b) {
-    return readSingleString(fname_, ctx_, bodyAddr, b.body) && number(b, 2, b.start) && number(b, 3, b.end) &&
+    return readSingleString(fname_, ctx_, bodyAddr, b.body) && bound(b, 2, b.start) && bound(b, 3, b.end) &&
            integer(b, 4, b.p) && integer(b, 5, b.q);
   }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -36,38 +37,39 @@ Grid::BackStart Grid::backTriangle(const A<double>& U, const A<double>& V, int v
 
 namespace {
 
-// The side through which the point leaves its triangle going backwards, after s time units, with its
-// barycentric coordinates there; side -1 when none.
+// A point within rounding of a corner is at the corner, where the triangle it enters is chosen among
+// all those around it.
+constexpr double atCorner = 1 - 1e-12;
+
+// The side through which the point leaves its triangle first going backwards, after s time units,
+// with its barycentric coordinates there; side -1 when none. A straight path cannot leave through
+// the side it came in by (entry, -1 at the start); a point on a side it moves out through leaves at
+// once.
 struct ExitPoint {
   int side = -1;
   double s = 0;
   double out[3] = {0, 0, 0};
 };
 
-ExitPoint exitPoint(const double lambda[3], const double dl[3]) {
+ExitPoint exitPoint(const double lambda[3], const double dl[3], int entry) {
   ExitPoint e;
   for (int j = 0; j < 3; ++j) {
-    if (!(dl[j] > 1e-10 && lambda[j] > 1e-4)) continue;
-    const double sj = lambda[j] / dl[j];
-    const double la = lambda[next(j)] - sj * dl[next(j)], lb = lambda[next2(j)] - sj * dl[next2(j)];
-    if (la > -1e-4 && lb > -1e-4) {
+    if (j == entry || !(dl[j] > 1e-10)) continue;
+    const double sj = std::max(lambda[j], 0.0) / dl[j];
+    if (e.side < 0 || sj < e.s) {
       e.side = j;
       e.s = sj;
-      e.out[next(j)] = la;
-      e.out[next2(j)] = lb;
-      return e;
     }
   }
+  if (e.side >= 0)
+    for (const int k : {next(e.side), next2(e.side)}) e.out[k] = lambda[k] - e.s * dl[k];
   return e;
 }
 
-void copy3(double to[3], const double from[3]) {
-  for (int k = 0; k < 3; ++k) to[k] = from[k];
-}
-
-// Moves (triangle, lambda) through the exit side into the triangle across it; the end of the walk
-// when there is none or it does not share the side.
-std::optional<Grid::WalkEnd> crossSide(const Grid& g, const ExitPoint& exit, int& triangle, double lambda[3]) {
+// Moves (triangle, lambda) through the exit side into the triangle across it, entry becoming that
+// side's position there; the end of the walk when there is none or it does not share the side.
+std::optional<Grid::WalkEnd> crossSide(const Grid& g, const ExitPoint& exit, int& triangle, double lambda[3],
+                                       int& entry) {
   const GridTriangle& tr = g.t[triangle];
   const GridEdge& side = *tr.e[exit.side];
   const GridTriangle* across = side.left == &tr ? side.right : side.left;
@@ -78,18 +80,20 @@ std::optional<Grid::WalkEnd> crossSide(const Grid& g, const ExitPoint& exit, int
   lambda[0] = lambda[1] = lambda[2] = 0;
   lambda[ca] = exit.out[next(exit.side)];
   lambda[cb] = exit.out[next2(exit.side)];
+  entry = 3 - ca - cb;
   return std::nullopt;
 }
 
 }  // namespace
 
-bool Grid::leaveVertex(const A<double>& U, const A<double>& V, double lambda[3], int& triangle) const {
+bool Grid::leaveVertex(const A<double>& U, const A<double>& V, double lambda[3], int& triangle, int& entry) const {
   for (int j = 0; j < 3; ++j)
-    if (lambda[j] > 0.9999) {
+    if (lambda[j] > atCorner) {
       int c = j;
       if (backTriangle(U, V, number(t[triangle].v[j]), triangle, c) == BackStart::vertexMissing) return false;
       lambda[0] = lambda[1] = lambda[2] = 0;
       lambda[c] = 1;
+      entry = -1;
       break;
     }
   return true;
@@ -114,43 +118,25 @@ bool Grid::backwardRates(const A<double>& U, const A<double>& V, const double la
 
 Grid::WalkEnd Grid::walkCharacteristic(const A<double>& U, const A<double>& V, double lambda[3], double& dt,
                                        int& triangle) const {
-  int steps = 0;
-  bool crossed = false;    // a side has been crossed: a failed exit search may step back once
-  bool retried = false;    // the last search failed and stepped back
-  int previous = -1;       // triangle left by the last crossing
-  double previousExit[3] = {0, 0, 0};  // the exit coordinates in it
-  for (;;) {
-    if (!leaveVertex(U, V, lambda, triangle)) return WalkEnd::inconsistent;
-    for (;;) {
-      double dl[3];
-      if (!backwardRates(U, V, lambda, triangle, dl)) return WalkEnd::noVelocity;
-      const ExitPoint exit = exitPoint(lambda, dl);
-      if (exit.side < 0) {
-        if (!crossed || retried) return WalkEnd::stuck;
-        retried = true;
-        ++steps;
-        triangle = previous;
-        copy3(lambda, previousExit);
-        continue;
-      }
-      retried = false;
-      if (exit.s > dt) {
-        for (int k = 0; k < 3; ++k) lambda[k] -= dt * dl[k];
-        dt = 0;
-        return WalkEnd::inside;
-      }
-      dt -= exit.s;
-      const int left = triangle;
-      if (const std::optional<WalkEnd> end = crossSide(*this, exit, triangle, lambda)) return *end;
-      previous = left;
-      copy3(previousExit, exit.out);
-      crossed = true;
-      const int before = steps++;
-      if (dt > 1e-10 && before <= 50) break;
-      triangle = previous;
-      copy3(lambda, previousExit);
-      return WalkEnd::timeUsed;
+  int entry = -1;  // the side of triangle the point came in by
+  for (int steps = 0;; ++steps) {
+    if (!leaveVertex(U, V, lambda, triangle, entry)) return WalkEnd::inconsistent;
+    double dl[3];
+    if (!backwardRates(U, V, lambda, triangle, dl)) return WalkEnd::noVelocity;
+    const ExitPoint exit = exitPoint(lambda, dl, entry);
+    if (exit.side < 0) return WalkEnd::stuck;
+    if (exit.s > dt) {
+      for (int k = 0; k < 3; ++k) lambda[k] -= dt * dl[k];
+      dt = 0;
+      return WalkEnd::inside;
     }
+    dt -= exit.s;
+    const int left = triangle;
+    if (const std::optional<WalkEnd> end = crossSide(*this, exit, triangle, lambda, entry)) return *end;
+    if (dt > 1e-10 && steps <= 50) continue;
+    triangle = left;
+    std::copy(exit.out, exit.out + 3, lambda);
+    return WalkEnd::timeUsed;
   }
 }
 

@@ -132,9 +132,9 @@ private:
   void freeAll();
   void dropMeshes();
   void labelVertices();
-  // Steps of walkCharacteristic. At a vertex, the point restarts in its back triangle (false: the
-  // vertex is missing from a support triangle).
-  bool leaveVertex(const A<double>& U, const A<double>& V, double lambda[3], int& triangle) const;
+  // Steps of walkCharacteristic. At a vertex, the point restarts in its back triangle, having come
+  // in by no side (false: the vertex is missing from a support triangle).
+  bool leaveVertex(const A<double>& U, const A<double>& V, double lambda[3], int& triangle, int& entry) const;
   // The rates of the barycentric coordinates going backwards at lambda; false where the velocity is zero.
   bool backwardRates(const A<double>& U, const A<double>& V, const double lambda[3], int triangle,
                      double dl[3]) const;

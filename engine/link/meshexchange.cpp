@@ -119,6 +119,8 @@ void put_scilab_border_2_(char* name, char* body, double* start, double* end, in
                           int* status) {
   const velmora::SessionScope session(velmora::Session::byDefault());
   hostCall(msg, status, [&] {
+    // The bounds are written into the border's text, where nan or inf would be an unknown name.
+    if (!std::isfinite(*start) || !std::isfinite(*end)) refuse(" A bound of a border's parameter is not a finite number");
     const std::string text =
         std::string(name) + " (t=" + fixed(*start) + "," + fixed(*end) + ") {" + body + "}";
     recordExpressionBorder();

@@ -35,7 +35,8 @@ double EB::eval() const {
       // The segment ending here takes the label the body gives at its midpoint.
       *b.t = a + (double(i) - 0.5) * h;
       b.body->execute();
-      if (i > 0) f.addEdge(previous, k, truncToInt(*b.label));
+      // Points closer than the merging tolerance are one point: no edge joins it to itself.
+      if (i > 0 && k != previous) f.addEdge(previous, k, truncToInt(*b.label));
       previous = k;
     } else {
       f.extendBox(*b.x, *b.y);

@@ -1,7 +1,6 @@
 #include "runtime/convect.h"
 
 #include <array>
-#include <cmath>
 
 #include "runtime/CTab.h"
 #include "runtime/ContextScope.h"
@@ -28,9 +27,6 @@ double Econvec2::eval() const {
   int inside = 0;
   int kt = zent::LocateForInterpolation(g->Th, program.x->value[0], program.y->value[0], lambda, inside);
   if (kt < 0 || kt >= g->nt) AssertFail(true, "kt>=0 && kt < g->nt", "convect", __LINE__);
-  // On a side or at a vertex: start slightly inside the triangle.
-  if (std::fabs(lambda[0] * lambda[1] * lambda[2]) < 1e-10)
-    for (double& l : lambda) l = (l + 1e-10) / 1.0000000003;
   g->walkCharacteristic(cu.values, cv.values, lambda, step, kt);
   double s = 0;
   for (int i = 0; i < 3; ++i) s += cf.values[g->number(g->t[kt].v[i])] * lambda[i];

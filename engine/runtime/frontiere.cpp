@@ -1,5 +1,6 @@
 #include "runtime/frontiere.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lang/analyser.h"
@@ -7,16 +8,15 @@
 
 namespace {
 
-// The arrays grow by 100 entries whenever their count reaches a multiple of 100.
-template <class T>
-void append(std::vector<T>& v, T value) {
-  if (v.size() % 100 == 0) v.reserve(v.size() + 100);
-  v.push_back(value);
-}
-
 template <class T>
 void freeArray(std::vector<T>& v) {
   std::vector<T>().swap(v);
+}
+
+// Cells twice the tolerance wide: a point within the tolerance of another lies in its cell or in one
+// of the eight around it, whatever the rounding. Far outside the box, cells are clamped together.
+long long cellOf(double p, double low, double tolerance) {
+  return std::llround(std::clamp(std::floor((p - low) / (2 * tolerance)), -1e9, 1e9));
 }
 
 }  // namespace
@@ -29,6 +29,7 @@ void Frontiere::clear() {
   freeArray(edges);
   freeArray(edgeLabel);
   freeArray(lastEdges_);
+  std::unordered_map<long long, std::vector<int>>().swap(cells_);
   nbBorders_ = 0;
   initboundingbox = 0;
   step = 0;
@@ -36,20 +37,30 @@ void Frontiere::clear() {
 
 int Frontiere::addPoint(double px, double py, int label) {
   const int n = nbp();
-  for (int i = 0; i < n; ++i)
-    if (std::fabs(x[i] - px) < tolerance && std::fabs(y[i] - py) < tolerance) return i + 1;
-  append(x, px);
-  append(y, py);
-  append(pointLabel, label);
-  append(pointSize, 0.0);
+  long long key = 0;
+  if (tolerance > 0) {
+    const long long cx = cellOf(px, xmin, tolerance), cy = cellOf(py, ymin, tolerance);
+    int first = n;
+    for (long long i = cx - 1; i <= cx + 1; ++i)
+      for (long long j = cy - 1; j <= cy + 1; ++j)
+        if (const auto cell = cells_.find(cellKey(i, j)); cell != cells_.end())
+          for (const int k : cell->second)
+            if (k < first && std::fabs(x[k] - px) < tolerance && std::fabs(y[k] - py) < tolerance) first = k;
+    if (first < n) return first + 1;
+    key = cellKey(cx, cy);
+  }
+  x.push_back(px);
+  y.push_back(py);
+  pointLabel.push_back(label);
+  pointSize.push_back(0.0);
+  if (tolerance > 0) cells_[key].push_back(n);
   return n + 1;
 }
 
 void Frontiere::addEdge(int first, int second, int label) {
-  if (edgeLabel.size() % 100 == 0) edges.reserve(edges.size() + 200);
   edges.push_back(first);
   edges.push_back(second);
-  append(edgeLabel, label);
+  edgeLabel.push_back(label);
   const double dx = x[second] - x[first], dy = y[second] - y[first];
   pointSize[first] = 0.66 * std::sqrt(dx * dx + dy * dy);
 }

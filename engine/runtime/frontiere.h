@@ -1,4 +1,5 @@
 #pragma once
+#include <unordered_map>
 #include <vector>
 
 #include "mesh/ConstGeometry.h"
@@ -15,7 +16,7 @@ public:
   // Frees every array, zeroes the counts and both flags.
   void clear();
   // Index (1-based) of the first point within the tolerance of (x, y) in both coordinates, else of the
-  // point appended with label.
+  // point appended with label. The tolerance and the box are set before the first point.
   int addPoint(double x, double y, int label);
   // Segment between 0-based point numbers; the first point's size becomes 0.66 times its length.
   void addEdge(int first, int second, int label);
@@ -46,7 +47,10 @@ public:
   bool building = false;  // a buildmesh is running its borders; a nested one would clear them
 
 private:
+  static long long cellKey(long long i, long long j) { return i * 4000000007LL + j; }
+
   int nbBorders_ = 0;
+  std::unordered_map<long long, std::vector<int>> cells_;  // the points by cell, to find one near another
   std::vector<int> lastEdges_;  // the first column of border, as data() hands it over
 };
 

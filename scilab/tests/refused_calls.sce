@@ -51,6 +51,14 @@ refused = [
   "buildMesh(tlist([""b"", ""d""], list(%t, 1)), ""th"")", "buildMesh: Error: a matrix + int or a velmora expression requested."
   "buildMesh(tlist([""b"", ""fresh"", ""d""], list(sq, 1), list(%t, 1)), ""th"")", "buildMesh: Error: a matrix + int or a velmora expression requested."
   "buildMesh(tlist([""b"", ""fresh"", ""d""], list(sq, 1), list(""x=t;y=0;"", 0, 1, ""n"", 1)), ""th"")", "buildMesh: Error, element 4 of the border d must be a real scalar."
+  // numbers of a border that are not numbers, or not finite
+  "buildMesh(tlist([""b"", ""d""], list(sq, %nan)), ""th"")", "buildMesh: Error, element 2 of the border d is not a number."
+  "buildMesh(tlist([""b"", ""d""], list(sq, %inf)), ""th"")", "buildMesh: Error, element 2 of the border d is too large."
+  "buildMesh(tlist([""b"", ""d""], list(""x=t;y=0;"", %nan, 1, 10, 1)), ""th"")", "buildMesh: Error, element 2 of the border d is not a number."
+  "buildMesh(tlist([""b"", ""d""], list(""x=t;y=0;"", 0, %inf, 10, 1)), ""th"")", "buildMesh: Error, element 3 of the border d is not a finite number."
+  "buildMesh(tlist([""b"", ""d""], list(""x=t;y=0;"", 0, 1, %nan, 1)), ""th"")", "buildMesh: Error, element 4 of the border d is not a number."
+  "buildMesh(tlist([""b"", ""d""], list(""x=t;y=0;"", 0, 1, -%inf, 1)), ""th"")", "buildMesh: Error, element 4 of the border d is too large."
+  "buildMesh(tlist([""b"", ""d""], list(""x=t;y=0;"", 0, 1, 10, %nan)), ""th"")", "buildMesh: Error, element 5 of the border d is not a number."
   "buildMesh(tlist([""b"", ""fresh""], list(sq, 1)), [""th"", ""th""])", "buildMesh: Error, a single string expected."
   "buildMesh(many, ""th"")", "buildMesh: Error, the border list holds 46 borders: at most 45."
   // points

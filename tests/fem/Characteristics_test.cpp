@@ -1,6 +1,9 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "GridFixtures.h"
 
@@ -80,6 +83,88 @@ TEST(Characteristics, WalkStopsInsideAtTheBoundaryOrWithoutVelocity) {
       EXPECT_GT(dt, 0);
     }
   }
+}
+
+// The lattice [0,4]^2 with its interior points moved, so that its sides take many directions.
+std::unique_ptr<Grid> JitteredSquare() {
+  std::vector<zent::R2> p = LatticePoints(5);
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> shift(-0.3, 0.3);
+  for (zent::R2& q : p)
+    if (q.x > 0 && q.x < 4 && q.y > 0 && q.y < 4) q = zent::R2(q.x + shift(gen), q.y + shift(gen));
+  auto g = GridOf(KernelMesh(p));
+  g->prepare(1);
+  return g;
+}
+
+// Start points of triangle t in barycentric coordinates: its corners, points on its sides, points
+// off a side or off a corner by 1e-7 to 1e-4 inwards.
+std::vector<std::array<double, 3>> StartPoints() {
+  std::vector<std::array<double, 3>> s;
+  for (int j = 0; j < 3; ++j) {
+    const int a = (j + 1) % 3, b = (j + 2) % 3;
+    std::array<double, 3> corner{0, 0, 0};
+    corner[j] = 1;
+    s.push_back(corner);
+    for (double along : {0.5, 0.3}) {
+      std::array<double, 3> l{};
+      l[a] = along;
+      l[b] = 1 - along;
+      s.push_back(l);
+    }
+    for (double off : {1e-7, 1e-6, 1e-5, 1e-4}) {
+      std::array<double, 3> side{}, nearCorner{}, onSideNearCorner{};
+      side[j] = off;
+      side[a] = 0.4 * (1 - off);
+      side[b] = 0.6 * (1 - off);
+      nearCorner[j] = 1 - off;
+      nearCorner[a] = nearCorner[b] = off / 2;
+      onSideNearCorner[j] = 1 - off;
+      onSideNearCorner[a] = off;
+      for (const auto& l : {side, nearCorner, onSideNearCorner}) s.push_back(l);
+    }
+  }
+  return s;
+}
+
+// From every start point in every triangle that holds it, a constant velocity carries the point
+// to its foot P - dt (u, v), the walk ending inside there.
+TEST(Characteristics, WalkFromAnyStartPointReachesTheFoot) {
+  struct Field {
+    double u, v;
+  };
+  // Along the lattice's sides and diagonals, and across them.
+  const Field fields[] = {{1, 0}, {0, -1}, {1, 1}, {-1, 1}, {0.3, -0.7}, {-0.9, -0.2}};
+  const double dt = 0.45, margin = 1e-3;
+  const std::vector<std::array<double, 3>> starts = StartPoints();
+  std::unique_ptr<Grid> grids[] = {Square(5), JitteredSquare()};
+  for (const auto& g : grids)
+    for (const Field& f : fields) {
+      Velocity w(*g, f.u, f.v);
+      int walks = 0, wrong = 0;
+      std::string first;
+      for (int start = 0; start < g->nt; ++start)
+        for (const auto& l0 : starts) {
+          const auto p = Position(*g, start, l0.data());
+          const double fx = p[0] - dt * f.u, fy = p[1] - dt * f.v;
+          if (fx < margin || fx > 4 - margin || fy < margin || fy > 4 - margin) continue;
+          double l[3] = {l0[0], l0[1], l0[2]};
+          double left = dt;
+          int t = start;
+          const Grid::WalkEnd status = g->walkCharacteristic(w.U, w.V, l, left, t);
+          const auto q = Position(*g, t, l);
+          ++walks;
+          if (status != Grid::WalkEnd::inside || std::hypot(q[0] - fx, q[1] - fy) > 1e-9) {
+            if (!wrong++)
+              first = "from (" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ") in triangle " +
+                      std::to_string(start) + " to (" + std::to_string(q[0]) + ", " + std::to_string(q[1]) +
+                      "), status " + std::to_string(int(status));
+          }
+        }
+      EXPECT_GT(walks, 1000);
+      EXPECT_EQ(wrong, 0) << "velocity (" << f.u << ", " << f.v << "), " << wrong << " of " << walks
+                          << " walks wrong, first " << first;
+    }
 }
 
 TEST(Characteristics, ConvectedVertexValuesAreTheValuesAtTheFoot) {

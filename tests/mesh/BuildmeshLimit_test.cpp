@@ -60,3 +60,27 @@ TEST(BuildmeshLimit, BeyondTheGeneratorLimitIsRefused) {
     EXPECT_NEAR(s.value("a"), M_PI, 0.01);
   }
 }
+
+// 45 concentric circles of radius 1 to 45, 5000 points each: the size h = 2 pi r / 4999 grows with
+// the radius r, and between the circles the mesh follows it linearly, so by Euler's relation the
+// mesh needs the integral of 1/h^2 over the disc of radius 45, divided by sqrt3/2, plus half the
+// 45 * 4999 boundary vertices: 4999^2 (ln 45 / (2 pi) + 1 / (4 pi)) / (sqrt3/2) + 45 * 4999 / 2,
+// about 1.99e7 (the inner disc takes its circle's size). It is refused by its estimate, before the
+// interior is made. Points of the inner circle near 45 degrees merge (the tolerance is 1e-5 of the
+// box, 9e-4, and the steps 1.26e-3): they make no edge.
+TEST(BuildmeshLimit, ManyGradedBordersAreRefusedByTheEstimate) {
+  std::string program, calls;
+  for (int k = 1; k <= 45; ++k) {
+    const std::string r = std::to_string(k), name = "c" + r;
+    program += "border " + name + "(t=0,2*pi){x=" + r + "*cos(t);y=" + r + "*sin(t);};";
+    calls += (k > 1 ? "+" : "") + name + "(5000)";
+  }
+  Session s;
+  const std::string e = s.error(program + "mesh th = buildmesh(" + calls + ");");
+  const std::string prefix = " Too many vertices: the mesh needs about ";
+  ASSERT_EQ(e.substr(0, prefix.size()), prefix) << e;
+  EXPECT_NE(e.find(", more than the generator's limit of 10000000 vertices"), std::string::npos) << e;
+  const double expected =
+      4999.0 * 4999 * (std::log(45.0) / (2 * M_PI) + 1 / (4 * M_PI)) / (std::sqrt(3.0) / 2) + 45 * 4999 / 2.0;
+  EXPECT_NEAR(std::stod(e.substr(prefix.size())), expected, 0.02 * expected) << e;
+}

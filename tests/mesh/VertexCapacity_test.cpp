@@ -69,6 +69,53 @@ TEST(VertexCapacity, BeyondTheGeneratorLimitIsAnExecutionError) {
   }
 }
 
+// Graded boundaries: the estimate made from the boundary follows the sizes between the borders, so
+// a mesh a third over the limit is refused before its interior is made, with a count close to the
+// one it has, and a mesh that fits is made.
+TEST(VertexCapacity, GradedMeshesAreEstimatedFromTheirSizes) {
+  struct Shape {
+    const char* what;
+    Border border;
+  };
+  std::vector<Shape> shapes;
+  {
+    // Five concentric circles of 100 points, of radius 1 to 5: the size grows fivefold outwards.
+    Border rings;
+    for (int r = 1; r <= 5; ++r) rings.polygon(CirclePoints(100, r), 1);
+    shapes.push_back({"rings", rings});
+    // The unit square, 200 points along its bottom and 10 along each other side.
+    Border square;
+    const int first = square.point(0, 0);
+    for (int i = 1; i < 200; ++i) square.point(i / 200.0, 0);
+    for (const zent::R2& p : std::vector<zent::R2>{{1, 0}, {1, 0.5}, {1, 1}, {0.5, 1}, {0, 1}, {0, 0.5}})
+      square.point(p.x, p.y);
+    const int n = int(square.x.size());
+    int last = 0;
+    for (int k = 0; k < n; ++k) last = square.segment(first + k, first + (k + 1) % n);
+    square.lastEdge.push_back(last);
+    shapes.push_back({"graded square", square});
+  }
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    std::unique_ptr<Geometry> G(ConstGeometry(shape.border.data()));
+    const int32_t count = Triangles::Generate(*G)->nbv;
+    {
+      const CapacityLimit limit(int32_t(count / 1.35));
+      try {
+        Triangles::Generate(*G);
+        ADD_FAILURE() << "made, " << count << " vertices";
+      } catch (const ErrorExec& e) {
+        const std::string m = e.what(), about = " Too many vertices: the mesh needs about ";
+        ASSERT_NE(m.find(about), std::string::npos) << m;
+        EXPECT_NEAR(std::stod(m.substr(m.find(about) + about.size())), count, 0.15 * count) << m;
+      }
+    }
+    const CapacityLimit limit(int32_t(count * 1.02));
+    EXPECT_EQ(Triangles::Generate(*G)->nbv, count);
+    EXPECT_EQ(G->NbRef, 0);
+  }
+}
+
 // Growing moves the vertex and triangle arrays: every link into them follows, and the mesh is the
 // same one.
 TEST(VertexCapacity, GrowingKeepsEveryLinkIntoTheArrays) {

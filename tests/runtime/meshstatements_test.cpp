@@ -105,6 +105,39 @@ TEST_F(MeshStatements, BordersShareTheirCommonPointsAndLabelSegmentsAtTheirMiddl
   EXPECT_EQ(frontiere().nbp(), 12);
 }
 
+// A point is the first one collected within the tolerance of it in both coordinates, wherever the
+// points lie; consecutive points of a border that are one point make no edge.
+TEST_F(MeshStatements, PointsWithinTheToleranceAreOnePointAndMakeNoEdge) {
+  // A spiral whose steps shrink from 6e-5 to below the tolerance (1e-5), then the same spiral moved
+  // by less than the tolerance, whose points fall near the first one's.
+  const double shift[2][2] = {{0, 0}, {7e-6, -4e-6}};
+  s.run("border p(t=0,1){x=1e-2*cos(6*pi*t)*(1-t); y=1e-2*sin(6*pi*t)*(1-t);}"
+        "border q(t=0,1){x=7e-6+1e-2*cos(6*pi*t)*(1-t); y=-4e-6+1e-2*sin(6*pi*t)*(1-t);}");
+  collect("number z = p(3000) + q(3000);");
+  const Frontiere& f = frontiere();
+  std::vector<double> px, py;
+  std::vector<int> edges;
+  for (const auto& d : shift) {
+    int previous = -1;
+    for (int i = 0; i < 3000; ++i) {
+      const double t = i / 2999.0, r = 1e-2 * (1 - t);
+      const double x = d[0] + r * std::cos(6 * M_PI * t), y = d[1] + r * std::sin(6 * M_PI * t);
+      int k = 0;
+      while (k < int(px.size()) && !(std::fabs(px[k] - x) < 1e-5 && std::fabs(py[k] - y) < 1e-5)) ++k;
+      if (k == int(px.size())) {
+        px.push_back(x);
+        py.push_back(y);
+      }
+      if (i > 0 && k != previous) edges.insert(edges.end(), {previous, k});
+      previous = k;
+    }
+  }
+  ASSERT_EQ(f.nbp(), int(px.size()));
+  EXPECT_LT(f.nbp(), 3000);
+  EXPECT_EQ(f.edges, edges);
+  EXPECT_EQ(f.nbs(), int(edges.size()) / 2);
+}
+
 TEST_F(MeshStatements, MoreThan45BorderCallsAreRefused) {
   s.run(kSquare);
   std::string calls = "a(2)";
