@@ -7,7 +7,7 @@ Code blocks, by their info string:
   scilab    Scilab code: every block, in order, in one scilab-cli session (in the folder WORK/scilab,
             with DATA_DIR copied as data/) that must end without an error; BUILD/loader.sce
             stands for the build's loader. Without --scilab they are not run.
-  console   a shell session: each line "$ COMMAND" runs (in WORK/console, where build/bin/velmora is
+  console   a shell session: each line "$ COMMAND" runs (in a folder of its own where build/bin/velmora is
             the runner under test) and the lines after it, up to the next "$", are what it must print,
             as the manual's output blocks (a line "..." stands for lines left out);
   sh, text  commands and forms for the reader's shell, not run here.
@@ -53,8 +53,8 @@ def indented_blocks(text):
     return found
 
 
-def skipped(line, body):
-    """The skipping rule that applies to the block at line LINE, and the body that runs."""
+def skipped(body):
+    """The skipping rules that apply to a Scilab block, and the body that runs."""
     kept, applied = [], set()
     lines = body.splitlines()
     for k, (pattern, scope, _) in enumerate(SKIPPED):
@@ -146,7 +146,7 @@ def run(args):
     for line, info, body in run_manual.blocks(text):
         kind = info.split()[0] if info.split() else ""
         if kind == "scilab":
-            rules, kept = skipped(line, body)
+            rules, kept = skipped(body)
             applied |= rules
             for k in sorted(rules):
                 print(f"skipped at line {line}: {SKIPPED[k][2]}")
