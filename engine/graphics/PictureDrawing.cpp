@@ -108,13 +108,16 @@ PictureDrawing::PictureDrawing(const Picture& p) : picture_(p), scale_(scaleOf(p
   barBottom_ = (content - barHeight_) / 2;
   barLeft_ = drawnWidth_ + barGap;
   if (axes_) {
-    // One step on both axes, as the meshes have one scale; the shorter axis gets a coarser one of its
-    // own only when the step leaves it no mark.
+    // One step on both axes, as the meshes have one scale; the shorter axis gets one of its own when
+    // that step leaves it fewer than two marks (one mark does not show a scale) and it has room for two.
     const bool wide = drawnWidth_ >= drawnHeight_;
     RoundTicks& along = wide ? xTicks_ : yTicks_;
     RoundTicks& across = wide ? yTicks_ : xTicks_;
     along = wide ? roundTicks(xmin, xmax, int(drawnWidth_ / tickRoom)) : roundTicks(ymin, ymax, int(drawnHeight_ / tickRoom));
     across = wide ? ticksOfStep(ymin, ymax, along.step) : ticksOfStep(xmin, xmax, along.step);
+    const int acrossRoom = int((wide ? drawnHeight_ : drawnWidth_) / tickRoom);
+    if (across.values.size() < 2 && acrossRoom >= 2)
+      across = wide ? roundTicks(ymin, ymax, acrossRoom) : roundTicks(xmin, xmax, acrossRoom);
     if (across.values.empty()) across = wide ? roundTicks(ymin, ymax, 1) : roundTicks(xmin, xmax, 1);
   }
   if (showsValues_ && !scale_.flat()) scaleTicks_ = roundTicks(scale_.low(), scale_.high(), int(barHeight_ / scaleTickRoom));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -113,6 +114,36 @@ TEST_F(SvgPicture, AxesScaleAndLabelsAsOnThePostScriptPageAndInsideTheViewBox) {
   }
   EXPECT_GT(seen, 100);
   EXPECT_EQ(outside, 0);
+}
+
+// The y axis's marks: the texts anchored at their end, left of the axis.
+std::vector<double> yMarks(const std::string& svg) {
+  std::vector<double> marks;
+  const std::regex mark("text-anchor=\"end\"[^>]*>([-0-9.e]+)</text>");
+  for (auto i = std::sregex_iterator(svg.begin(), svg.end(), mark); i != std::sregex_iterator(); ++i)
+    marks.push_back(std::stod((*i)[1]));
+  return marks;
+}
+
+// The x step of an ellipse of semi-axes 2 and 1 is 1; with 59 sides no vertex reaches y = ±1, so that
+// step marks only y = 0, which shows no scale: the y axis then takes its own finer step. A strip 0.3
+// high has no room for two marks and keeps one.
+TEST_F(SvgPicture, TheShorterAxisShowsItsScaleWhereItHasRoom) {
+  ASSERT_EQ(run("border e(t=0,2*pi){x=2*cos(t);y=sin(t);}; mesh th = buildmesh(\"e.svg\", e(60));"
+                "border s1(t=0,10){x=t;y=0;}; border s2(t=0,0.3){x=10;y=t;};"
+                "border s3(t=0,10){x=10-t;y=0.3;}; border s4(t=0,0.3){x=0;y=0.3-t;};"
+                "mesh st = buildmesh(\"s.svg\", s1(60)+s2(3)+s3(60)+s4(3));"),
+            0)
+      << lastMessage;
+  const std::vector<double> ellipse = yMarks(folder.read("e.svg"));
+  ASSERT_GE(ellipse.size(), 2u);
+  const double step = std::fabs(ellipse[1] - ellipse[0]);
+  EXPECT_LT(step, 1);
+  for (double m : ellipse) {
+    EXPECT_LT(std::fabs(m), std::sin(2 * M_PI * 15 / 59) + 1e-9) << m;
+    EXPECT_NEAR(std::remainder(m, step), 0, 1e-9) << m;
+  }
+  EXPECT_EQ(yMarks(folder.read("s.svg")).size(), 1u);
 }
 
 TEST(XmlEscaped, MarkupCharactersBecomeReferencesAndOnlyUtf8Stays) {
