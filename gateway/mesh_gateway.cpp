@@ -220,7 +220,8 @@ private:
     const int n = rows * cols / 2;
     for (int i = 0; i < 2 * n; ++i)
       if (!std::isfinite(xy[i])) {
-        Scierror(999, "%s: Error, a coordinate of the border %s is not a finite number.\n", fname_, b.name);
+        Scierror(999, "%s: Error, a coordinate of the border %s is not a %s.\n", fname_, b.name,
+                 std::isnan(xy[i]) ? "number" : "finite number");
         return false;
       }
     // A point repeated would be an edge of no length.

@@ -63,7 +63,8 @@ refused = [
   "buildMesh(many, ""th"")", "buildMesh: Error, the border list holds 46 borders: at most 45."
   // points
   "buildMesh(tlist([""b"", ""d""], list([0 0; 0 0; 0 0], 1)), ""th"")", "buildMesh: Error, the border d needs at least two distinct points."
-  "buildMesh(tlist([""b"", ""d""], list([0 0; %nan 1], 1)), ""th"")", "buildMesh: Error, a coordinate of the border d is not a finite number."
+  "buildMesh(tlist([""b"", ""d""], list([0 0; %nan 1], 1)), ""th"")", "buildMesh: Error, a coordinate of the border d is not a number."
+  "buildMesh(tlist([""b"", ""d""], list([0 0; 1 -%inf], 1)), ""th"")", "buildMesh: Error, a coordinate of the border d is not a finite number."
   "buildMesh(tlist([""b"", ""d""], list([(1:20001)'' zeros(20001, 1)], 1)), ""th"")", "buildMesh: Error, the border d has more than 20000 points."
   // border names
   "buildMesh(tlist([""b"", ""d"", ""d""], list(sq, 1), list(sq + 2, 1)), ""th2"")", "buildMesh: Error, the border name d appears twice in the list."
