@@ -11,6 +11,21 @@
 #include "core/RegularFile.h"
 #include "core/clerror.h"
 
+namespace {
+
+// In a folder with the sticky bit (/tmp), only the owner of a file or of the folder may rename over
+// the file: another user who may write the file rewrites it in place.
+bool replacingIsRefused(const std::string& path, const struct stat& target) {
+  const uid_t me = ::geteuid();
+  if (me == 0 || target.st_uid == me) return false;
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat f;
+  return ::stat(folder.c_str(), &f) == 0 && (f.st_mode & S_ISVTX) && f.st_uid != me;
+}
+
+}  // namespace
+
 AtomicFile::AtomicFile(std::string name, Mode mode) : AtomicFile(std::move(name), mode, std::nothrow) {
   if (!isOpen()) {
     done_ = true;
@@ -43,6 +58,7 @@ bool AtomicFile::open(Mode mode) {
     return false;
   }
   if (append_) return openAppending();
+  if (exists && replacingIsRefused(path_, target)) return openInPlace();
   if (openTemporary(exists ? &target : nullptr)) return true;
   // A writable file in a folder that is not.
   return exists && (errno == EACCES || errno == EPERM) && openInPlace();

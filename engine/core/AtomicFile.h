@@ -17,8 +17,8 @@ struct stat;
 // on the way) is abandoned the same way, silently.
 // A symbolic link is followed: the file it ends at is the target, replaced beside itself. A target
 // that is not a regular file (a folder, a pipe, a device) or a dangling link is refused without being
-// opened. Where the target's folder cannot be written but the target can, the target is rewritten in
-// place: such a write is not atomic.
+// opened. Where the target's folder cannot be written but the target can, or a sticky folder lets only
+// the target's owner replace it, the target is rewritten in place: such a write is not atomic.
 class AtomicFile {
 public:
   enum class Mode { replace, append };

@@ -367,6 +367,28 @@ TEST(AtomicFile, AWritableFileInAFolderThatIsNotIsRewrittenInPlace) {
   EXPECT_EQ(namesIn("ro"), (std::vector<std::string>{"a.txt", "big.txt", "u.txt"}));
 }
 
+// In a sticky folder (as /tmp) only the owner of a file may rename over it: another user who may write
+// the file rewrites it in place, and leaves no temporary file behind.
+TEST(AtomicFile, AnotherUsersWritableFileInAStickyFolderIsRewrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to make a file of another user";
+  TempFolder folder;
+  Session s;
+  s.run(kMeshes);
+  s.run("save(\"u.txt\", th, x);");
+  const std::string u = folder.read("u.txt");
+  std::filesystem::create_directory("sticky");
+  folder.write("sticky/u.txt", "old\n");
+  ::chmod("sticky/u.txt", 0666);
+  ::chmod("sticky", 01777);
+  const std::string outcome = inChildProcess([&] {
+    if (!becomeUnprivileged()) return std::string("no unprivileged user");
+    return s.error("save(\"sticky/u.txt\", th, x);");
+  });
+  EXPECT_EQ(outcome, "");
+  EXPECT_EQ(folder.read("sticky/u.txt"), u);
+  EXPECT_EQ(namesIn("sticky"), (std::vector<std::string>{"u.txt"}));
+}
+
 // The temporary name is short: a file may have the longest name its folder takes.
 TEST(AtomicFile, TheLongestNamesCanBeWritten) {
   TempFolder folder;
