@@ -5,6 +5,7 @@
 #include "lang/analyser.h"
 #include "core/clerror.h"
 #include "link/Session.h"
+#include "core/FileSizeLimitGuard.h"
 #include "link/sigint_catcher.h"
 
 // Room of the message buffer the host passes to the entry points other than velmora_code_.
@@ -40,10 +41,12 @@ void atHostBoundary(char* msg, int room, int* status, const char* noMemory, Body
   }
 }
 
-// Runs one host request with Ctrl-C caught, as atHostBoundary does.
+// Runs one host request with Ctrl-C caught, as atHostBoundary does; a console past the file-size
+// limit loses its lines instead of ending the host.
 template <class Body>
 void hostCall(char* msg, int* status, Body&& body) noexcept {
   const engine::SigintCatcher sigint;
+  const FileSizeLimitGuard consoleLimit;
   atHostBoundary(msg, kHostMessageRoom, status, "Not enough memory for the request", body);
 }
 

@@ -8,6 +8,7 @@
 
 #include "lang/analyser.h"
 #include "lang/charsource.h"
+#include "core/FileSizeLimitGuard.h"
 #include "core/clerror.h"
 #include "core/verbosity.h"
 #include "lang/errorlocation.h"
@@ -44,6 +45,8 @@ void velmora_run_(const char* text, const int* length, const int* flag, const in
   if (!text || !length || *length < 0 || !status) return;
   const velmora::SessionScope session(velmora::Session::byDefault());
   const engine::SigintCatcher sigint;
+  // The traces go to the host's console: past the file-size limit they are lost, the host goes on.
+  const FileSizeLimitGuard consoleLimit;
   runProgram(text, *length, flag, quiet && *quiet, message, room ? *room : 0, status);
 }
 
