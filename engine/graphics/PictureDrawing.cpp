@@ -113,12 +113,14 @@ PictureDrawing::PictureDrawing(const Picture& p) : picture_(p), scale_(scaleOf(p
     const bool wide = drawnWidth_ >= drawnHeight_;
     RoundTicks& along = wide ? xTicks_ : yTicks_;
     RoundTicks& across = wide ? yTicks_ : xTicks_;
-    along = wide ? roundTicks(xmin, xmax, int(drawnWidth_ / tickRoom)) : roundTicks(ymin, ymax, int(drawnHeight_ / tickRoom));
-    across = wide ? ticksOfStep(ymin, ymax, along.step) : ticksOfStep(xmin, xmax, along.step);
+    const double alongLow = wide ? xmin : ymin, alongHigh = wide ? xmax : ymax;
+    const double acrossLow = wide ? ymin : xmin, acrossHigh = wide ? ymax : xmax;
+    const int alongRoom = int((wide ? drawnWidth_ : drawnHeight_) / tickRoom);
     const int acrossRoom = int((wide ? drawnHeight_ : drawnWidth_) / tickRoom);
-    if (across.values.size() < 2 && acrossRoom >= 2)
-      across = wide ? roundTicks(ymin, ymax, acrossRoom) : roundTicks(xmin, xmax, acrossRoom);
-    if (across.values.empty()) across = wide ? roundTicks(ymin, ymax, 1) : roundTicks(xmin, xmax, 1);
+    along = roundTicks(alongLow, alongHigh, alongRoom);
+    across = ticksOfStep(acrossLow, acrossHigh, along.step);
+    if (across.values.size() < 2 && acrossRoom >= 2) across = roundTicks(acrossLow, acrossHigh, acrossRoom);
+    if (across.values.empty()) across = roundTicks(acrossLow, acrossHigh, 1);
   }
   if (showsValues_ && !scale_.flat()) scaleTicks_ = roundTicks(scale_.low(), scale_.high(), int(barHeight_ / scaleTickRoom));
 

@@ -41,12 +41,17 @@ void atHostBoundary(char* msg, int room, int* status, const char* noMemory, Body
   }
 }
 
-// Runs one host request with Ctrl-C caught, as atHostBoundary does; a console past the file-size
-// limit loses its lines instead of ending the host.
-template <class Body>
-void hostCall(char* msg, int* status, Body&& body) noexcept {
+// What every entry point holds while it runs: Ctrl-C stops the engine instead of the host, and a
+// console past the file-size limit loses its lines instead of ending the host.
+struct EntryPointSignals {
   const engine::SigintCatcher sigint;
   const FileSizeLimitGuard consoleLimit;
+};
+
+// Runs one host request with the entry point's signals, as atHostBoundary does.
+template <class Body>
+void hostCall(char* msg, int* status, Body&& body) noexcept {
+  const EntryPointSignals signals;
   atHostBoundary(msg, kHostMessageRoom, status, "Not enough memory for the request", body);
 }
 
@@ -54,6 +59,6 @@ void hostCall(char* msg, int* status, Body&& body) noexcept {
 inline Analyser& hostAnalyser(const char* where) { return velmora::Session::current().useAnalyser(nullptr, where); }
 
 // Compiles and runs the length bytes at text in the running session's Analyser, as velmora_run_
-// describes (link/scilink.h), without touching SIGINT.
+// describes (link/scilink.h), without touching the signals (EntryPointSignals).
 void runProgram(const char* text, int length, const int* flag, bool quiet, char* message, int room,
                 int* status) noexcept;

@@ -8,12 +8,10 @@
 
 #include "lang/analyser.h"
 #include "lang/charsource.h"
-#include "core/FileSizeLimitGuard.h"
 #include "core/clerror.h"
 #include "core/verbosity.h"
 #include "lang/errorlocation.h"
 #include "link/hostcall.h"
-#include "link/sigint_catcher.h"
 #include "core/interrupt.h"
 #include "runtime/hoststate.h"
 #include "runtime/instr.h"
@@ -44,9 +42,7 @@ void velmora_run_(const char* text, const int* length, const int* flag, const in
                   const int* room, int* status) {
   if (!text || !length || *length < 0 || !status) return;
   const velmora::SessionScope session(velmora::Session::byDefault());
-  const engine::SigintCatcher sigint;
-  // The traces go to the host's console: past the file-size limit they are lost, the host goes on.
-  const FileSizeLimitGuard consoleLimit;
+  const EntryPointSignals signals;
   runProgram(text, *length, flag, quiet && *quiet, message, room ? *room : 0, status);
 }
 

@@ -35,34 +35,26 @@ std::set<int> labelsOfGrid(const Grid& g) {
 // A condition on a label that the mesh lacks would impose nothing, silently, and most often leave the
 // matrix singular: refused, naming the first such label written and the labels there are.
 void requireLabels(const Grid& g, const RefItem* labels, const std::vector<int>& wanted) {
-  std::vector<char> met(wanted.size(), 0);
-  std::size_t left = wanted.size();
-  for (int p = 0; p < g.nv && left > 0; ++p)
-    for (const int l : g.labelsOf(p))
-      for (std::size_t k = 0; k < wanted.size(); ++k)
-        if (!met[k] && wanted[k] == l) {
-          met[k] = 1;
-          --left;
-        }
-  if (left == 0) return;
+  const std::set<int> present = labelsOfGrid(g);
   // The chain runs last-first, like wanted: the last one missing is the first written.
   const RefItem* missing = nullptr;
   int label = 0;
   std::size_t k = 0;
   for (const RefItem* r = labels; !r->isMesh(); r = r->next, ++k)
-    if (!met[k]) {
+    if (!present.count(wanted[k])) {
       missing = r;
       label = wanted[k];
     }
+  if (!missing) return;
   const std::string number = std::to_string(label);
   const std::string written = missing->label ? number : missing->iden->name;
   std::string message = " on(" + written + "): no boundary edge of the mesh has the label " + number;
   if (!missing->label) message += " of border " + written;
   ErrorExec e(Chaine(message.c_str()));
-  std::string present;
-  for (const int l : labelsOfGrid(g)) present += (present.empty() ? "" : ", ") + std::to_string(l);
-  e.hint = Chaine(present.empty() ? "no boundary edge of this mesh has a label"
-                                  : ("the labels on the boundary of this mesh are " + present).c_str());
+  std::string listed;
+  for (const int l : present) listed += (listed.empty() ? "" : ", ") + std::to_string(l);
+  e.hint = Chaine(listed.empty() ? "no boundary edge of this mesh has a label"
+                                 : ("the labels on the boundary of this mesh are " + listed).c_str());
   throw e;
 }
 
