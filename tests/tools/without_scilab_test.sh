@@ -5,6 +5,7 @@
 set -euo pipefail
 source=$1 work=$2 headers=$3
 rm -rf "$work"
+mkdir -p "$(dirname "$work")"
 if ! cmake -S "$source" -B "$work" -G Ninja -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF \
   "-DCMAKE_IGNORE_PATH=$headers;/usr/include/scilab" >"$work.log" 2>&1; then
   cat "$work.log"
