@@ -76,8 +76,6 @@ void Grid::freeAll() {
   v.free();
   t.free();
   e.free();
-  dphidx.free();
-  dphidy.free();
   normal.free();
   oldpoints.free();
   oldgrid = nullptr;

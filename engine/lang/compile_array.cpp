@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "fem/Element.h"
 #include "runtime/CTab.h"
 #include "lang/analyser.h"
 #include "core/clerror.h"
@@ -26,8 +27,7 @@ Expr* node(Analyser& a, Args&&... args) {
 
 const Instr* assignment(Analyser& a, Iden* source, Iden* array) {
   const Expr* value = compileExpr(a);
-  if (array->type == Iden::ftableauP0) return a.make<IarrayP0>(source, array, value, &a);
-  return a.make<Iarray>(array, value, &a);
+  return a.make<Iarray>(source, array, value, &a);
 }
 
 bool isBorder(const Analyser& a) { return a.symbol == tkIdent && a.curIden->type == Iden::bord; }
@@ -76,8 +76,10 @@ const Expr* parenthesised(Analyser& a) {
 }  // namespace
 
 const Instr* arrayDeclaration(Analyser& a) {
-  const bool p0 = a.symbol == tkFemp0;
-  const int kind = p0 ? Iden::ftableauP0 : Iden::ftableau;
+  const Element& element = a.symbol == tkFemp0        ? Element::p0()
+                            : a.symbol == tkElementWord ? *Element::named(a.curIden->name)
+                                                        : Element::p1();
+  const int kind = element.continuous() ? Iden::ftableau : Iden::ftableauP0;
   nextSymbol(a);
   Iden* mesh = a.curMesh;
   if (a.symbol == tkLParen) {
@@ -88,17 +90,14 @@ const Instr* arrayDeclaration(Analyser& a) {
   }
   if (!mesh || mesh->type != Iden::maillage) fail(Chaine(" Mesh does not exists; can't create array "));
   Iden* array = a.curIden;
-  if (array->type != Iden::inconnu && array->type != kind) fail(Chaine(" Only arrays can be redefined as same arrays  "));
+  if (array->type != Iden::inconnu &&
+      (array->type != kind || static_cast<CTab*>(array->object)->element != &element))
+    fail(Chaine(" Only arrays can be redefined as same arrays  "));
   expect(a, tkIdent);
   expect(a, tkAssign);
   if (array->type == Iden::inconnu) {
     array->type = kind;
-    if (p0)
-      array->object = a.make<CTabP0>(mesh, &a);
-    else
-      array->object = a.make<CTab>(mesh, &a);
-  } else if (p0) {
-    static_cast<CTabP0*>(array->object)->mesh = mesh;
+    array->object = a.make<CTab>(mesh, &a, element);
   } else {
     static_cast<CTab*>(array->object)->mesh = mesh;
   }
@@ -121,8 +120,7 @@ const Instr* meshP0Assignment(Analyser& a, Iden* mesh) {
 }
 
 Expr* arrayValue(Analyser& a, Iden* array) {
-  const CVirt2* f = array->type == Iden::ftableauP0 ? static_cast<const CVirt2*>(static_cast<CTabP0*>(array->object))
-                                                    : static_cast<const CVirt2*>(static_cast<CTab*>(array->object));
+  const CVirt2* f = static_cast<CTab*>(array->object);
   if (a.symbol == tkLParen) {
     nextSymbol(a);
     if (a.symbol != tkRParen) {

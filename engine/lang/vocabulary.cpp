@@ -1,6 +1,7 @@
 // The words every Analyser starts with: keywords, built-in functions and predefined names.
 #include <cmath>
 
+#include "fem/Element.h"
 #include "lang/analyser.h"
 #include "core/clerror.h"
 #include "lang/token.h"
@@ -79,6 +80,9 @@ void Analyser::registerVocabulary() {
   };
 
   for (const Keyword& k : kKeywords) keyword(k);
+  // The declaration words of the other elements.
+  for (const Element* e : Element::all())
+    if (!table.find(e->keyword)) keyword(Keyword{e->keyword, tkElementWord});
 
   CVirt2* min = two("min", make<CFunc2>(minRoutine));
   CVirt2* max = two("max", make<CFunc2>(maxRoutine));

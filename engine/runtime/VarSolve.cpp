@@ -8,6 +8,7 @@
 #include "runtime/CapturedMatrix.h"
 #include "runtime/ContextScope.h"
 #include "fem/Grid.h"
+#include "fem/Space.h"
 #include "runtime/KeptMatrix.h"
 #include "runtime/SolveStatement.h"
 #include "fem/SolveTrace.h"
@@ -83,7 +84,7 @@ void Ivarsolve<N>::execute() const {
   }
   const Mode mode = modeOf(flag);
   KeptMatrix& kept = keptMatrixOf(name);
-  SparsePattern graph = SparsePattern::ofGrid(g);
+  SparsePattern graph = Space(g, Element::p1()).pattern();
   if (mode < 0) {
     if (kept.empty()) throw ErrorExec(Chaine(" Matrix does not exist "));
     // Factors of another mesh would be read outside the new right-hand side.

@@ -123,7 +123,8 @@ void Iread::execute() const {
   FunctionFileInput input(in, name);
   const int n = input.count();
   if (n != g.nv) throw ErrorExec(Chaine(" Wrong dimension"));
-  P1 fresh(&g, n);
+  if (target->element != &Element::p1()) throw ErrorExec(Chaine(" read: only femp1 arrays can be read from a file"));
+  Function fresh(Element::p1(), &g, n);
   for (int j = 0; j < n; ++j) fresh.values.cc[j] = input.value();
   target->mesh = mesh;
   target->take(fresh);
