@@ -1,5 +1,6 @@
 #include "lang/compile_array.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "fem/Element.h"
@@ -120,7 +121,8 @@ const Instr* meshP0Assignment(Analyser& a, Iden* mesh) {
 }
 
 Expr* arrayValue(Analyser& a, Iden* array) {
-  const CVirt2* f = static_cast<CTab*>(array->object);
+  const CTab* f = static_cast<CTab*>(array->object);
+  a.arrayDegree = std::max(a.arrayDegree, f->element->degree);
   if (a.symbol == tkLParen) {
     nextSymbol(a);
     if (a.symbol != tkRParen) {
@@ -140,7 +142,15 @@ Expr* referenceOperator(Analyser& a) {
   const char* word = op == tkInt ? "int" : op == tkId ? "Id" : "on";
   nextSymbol(a);
   const RefItem* refs = referenceList(a, op, word);
-  if (op == tkInt) return node<Eintegral>(a, parenthesised(a), refs, &a);
+  if (op == tkInt) {
+    // The rule follows the degree of the arrays the integrand reads.
+    const int outer = a.arrayDegree;
+    a.arrayDegree = 0;
+    const Expr* integrand = parenthesised(a);
+    const int degree = a.arrayDegree;
+    a.arrayDegree = std::max(outer, degree);
+    return node<Eintegral>(a, integrand, refs, &a, degree);
+  }
   if (op == tkId) return node<EHeavyside>(a, refs, &a);
   const Expr* coefficient = parenthesised(a);
   expect(a, tkLParen);
@@ -158,5 +168,7 @@ Expr* arrayDerivative(Analyser& a) {
   Iden* array = a.curIden;
   expect(a, tkIdent);
   expect(a, tkRParen);
+  if (array->type == Iden::ftableau)
+    a.arrayDegree = std::max(a.arrayDegree, static_cast<CTab*>(array->object)->element->degree);
   return node<Eop>(a, array, op, &a);
 }

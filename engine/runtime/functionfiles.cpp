@@ -116,6 +116,7 @@ void Isave::execute() const {
 }
 
 void Iread::execute() const {
+  if (target->element != &Element::p1()) throw ErrorExec(Chaine(" read: only femp1 arrays can be read from a file"));
   Grid& g = builtGrid(mesh, "read");
   const std::string name = buildText(file);
   InputFile in;
@@ -123,7 +124,6 @@ void Iread::execute() const {
   FunctionFileInput input(in, name);
   const int n = input.count();
   if (n != g.nv) throw ErrorExec(Chaine(" Wrong dimension"));
-  if (target->element != &Element::p1()) throw ErrorExec(Chaine(" read: only femp1 arrays can be read from a file"));
   Function fresh(Element::p1(), &g, n);
   for (int j = 0; j < n; ++j) fresh.values.cc[j] = input.value();
   target->mesh = mesh;

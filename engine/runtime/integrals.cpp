@@ -5,13 +5,18 @@
 #include "runtime/ContextScope.h"
 #include "runtime/PointScope.h"
 #include "fem/Grid.h"
+#include "fem/TriangleRule.h"
 #include "lang/analyser.h"
 #include "core/clerror.h"
 #include "runtime/derivation.h"
 #include "runtime/reflist.h"
 
-Eintegral::Eintegral(const Expr* integrand, const RefItem* refs, Analyser* program)
-    : Expr(std::max(integrand->height(), refs->height) + 1), integrand(integrand), refs(refs), program(program) {}
+Eintegral::Eintegral(const Expr* integrand, const RefItem* refs, Analyser* program, int degree)
+    : Expr(std::max(integrand->height(), refs->height) + 1),
+      integrand(integrand),
+      refs(refs),
+      program(program),
+      degree(degree) {}
 
 const Expr* Eintegral::d(Derivation&) const { Derivation::refuse("Integrals cannot be differentiated"); }
 
@@ -40,7 +45,7 @@ double Eintegral::eval() const {
     return fromOtherMesh(*r, first, s);
   }
   inRange(s);
-  return overTriangles(s, first, last);
+  return degree > 1 ? byRule(s, first, last) : overTriangles(s, first, last);
 }
 
 // Midpoint rule on every edge whose label is listed, seen from its owner triangle: an edge counts once
@@ -94,6 +99,27 @@ double Eintegral::overTriangles(Grid& s, int first, int last) const {
       sum += integrand->eval();
     }
     result += sum * t.area / 3;
+  }
+  return result;
+}
+
+double Eintegral::byRule(Grid& s, int first, int last) const {
+  Analyser& a = *program;
+  const std::span<const RulePoint> rule = triangleRule(2 * degree + 1);
+  double result = 0;
+  for (int kt = first; kt < last; ++kt) {
+    const GridTriangle& t = s.t[kt];
+    double sum = 0;
+    for (const RulePoint& r : rule) {
+      double x = 0, y = 0;
+      for (int i = 0; i < 3; ++i) {
+        x += r.lambda[i] * t.v[i]->x;
+        y += r.lambda[i] * t.v[i]->y;
+      }
+      a.SetPoint(1, x, y, t.where, r.lambda, -1, 100, kt);
+      sum += r.weight * integrand->eval();
+    }
+    result += sum * t.area;
   }
   return result;
 }
