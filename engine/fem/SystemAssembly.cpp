@@ -5,7 +5,7 @@
 #include "core/interrupt.h"
 #include "fem/Grid.h"
 #include "fem/SolveWork.h"
-#include "fem/TriangleRule.h"
+#include "fem/Quadrature.h"
 
 namespace {
 
@@ -48,13 +48,13 @@ SystemAssembly::SystemAssembly(std::vector<Space> spaces, bool withMatrix)
 void SystemAssembly::addEquation(int q, CoefficientSource& c) {
   const Grid& g = spaces_[q].grid();
   const int n = unknowns();
-  const std::span<const RulePoint> rule = triangleRule(degree_);
+  const TriangleRule& rule = TriangleRule::ofDegree(degree_);
   for (int k = 0; k < g.nt; ++k) {
     engine::checkInterrupt();
     const GridTriangle& t = g.t[k];
     const BarycentricGradients grad = barycentricGradients(t);
     const LocalDofs rows = spaces_[q].dofs(k);
-    for (const RulePoint& r : rule) {
+    for (const TrianglePoint& r : rule.points) {
       c.moveTo(pointIn(t, k, r.lambda));
       const double w = r.weight * t.area;
       const Basis test(spaces_[q].element(), grad, r.lambda);
@@ -92,10 +92,10 @@ void SystemAssembly::addRobin(int q, std::span<const int> labels, CoefficientSou
       // Seen once, from the triangle that orients its normal.
       if (e.owner() != &t || !listed(labels, e.where)) continue;
       const LocalDofs rows = spaces_[q].dofs(k);
-      for (const EdgePoint& r : edgeRule()) {
+      for (const SegmentPoint& r : SegmentRule::ofDegree(degree_).points) {
         double lambda[3] = {0, 0, 0};
-        lambda[j] = 1 - r.s;
-        lambda[a] = r.s;
+        lambda[j] = r.lambda[0];
+        lambda[a] = r.lambda[1];
         SamplePoint p = pointIn(t, k, lambda);
         p.onTriangle = 1;
         p.label = e.where;
