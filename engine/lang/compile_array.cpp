@@ -8,6 +8,7 @@
 #include "lang/compile_expr.h"
 #include "lang/iden.h"
 #include "lang/lexer.h"
+#include "lang/lookahead.h"
 #include "lang/token.h"
 #include "runtime/iarray.h"
 #include "runtime/integrals.h"
@@ -32,25 +33,44 @@ const Instr* assignment(Analyser& a, Iden* source, Iden* array) {
 
 bool isBorder(const Analyser& a) { return a.symbol == tkIdent && a.curIden->type == Iden::bord; }
 
-// The list in parentheses after int, Id or on, chained last-first down to the mesh item.
-const RefItem* referenceList(Analyser& a, int op, const char* word) {
+// degree = N in the list of int: the word followed by '=', which no label or border can be.
+bool isDegreeArgument(Analyser& a) {
+  if (a.symbol != tkIdent || a.curIden->name != "degree") return false;
+  Lookahead ahead(a);
+  try {
+    ahead.next();
+  } catch (const ErrorCompile&) {
+    return false;  // the lexical error comes in its turn
+  }
+  return a.symbol == tkAssign;
+}
+
+// The list in parentheses after int, Id or on, chained last-first down to the mesh item. For int
+// (degree not null) the list may hold degree = N once, anywhere: the rule's degree.
+const RefItem* referenceList(Analyser& a, const char* word, const Expr** degree) {
   expect(a, tkLParen);
   Iden* mesh = a.curMesh;
-  if (a.symbol == tkIdent && a.curIden->type == Iden::maillage) {
+  const auto named = [&a, degree] { return degree && isDegreeArgument(a); };
+  if (a.symbol == tkIdent && a.curIden->type == Iden::maillage && !named()) {
     mesh = a.curIden;
     nextSymbol(a);
-    if (op != tkInt || a.symbol == tkComma) {
+    if (!degree || a.symbol == tkComma) {
       expect(a, tkComma);
-      if (!isBorder(a)) fail(Chaine(" Border name expected "));
+      if (!isBorder(a) && !named()) fail(Chaine(" Border name expected "));
     }
   }
   if (!mesh) fail(Chaine(" ") + Chaine(word) + Chaine(": there is no mesh to work on"));
   const RefItem* head = a.make<RefItem>(mesh);
   if (a.symbol == tkRParen) {
-    if (op != tkInt) fail(Chaine("Ref or Border execpted"));
+    if (!degree) fail(Chaine("Ref or Border execpted"));
   } else {
     for (;;) {
-      if (isBorder(a)) {
+      if (named()) {
+        if (*degree) fail(Chaine(" int: the degree of the quadrature is given twice"));
+        nextSymbol(a);
+        nextSymbol(a);
+        *degree = compileExpr(a);
+      } else if (isBorder(a)) {
         // The border's definition is attached once its body is compiled.
         if (!a.curIden->object) fail(Chaine(" A border cannot be named in its own definition"));
         head = a.make<RefItem>(a.curIden, nullptr, head);
@@ -141,8 +161,9 @@ Expr* referenceOperator(Analyser& a) {
   const int op = a.symbol;
   const char* word = op == tkInt ? "int" : op == tkId ? "Id" : "on";
   nextSymbol(a);
-  const RefItem* refs = referenceList(a, op, word);
-  if (op == tkInt) return node<Eintegral>(a, parenthesised(a), refs, &a);
+  const Expr* degree = nullptr;
+  const RefItem* refs = referenceList(a, word, op == tkInt ? &degree : nullptr);
+  if (op == tkInt) return node<Eintegral>(a, parenthesised(a), refs, degree, &a);
   if (op == tkId) return node<EHeavyside>(a, refs, &a);
   const Expr* coefficient = parenthesised(a);
   expect(a, tkLParen);
