@@ -60,13 +60,14 @@ void requireEquations(const SolveList& list) {
 
 // The assembled system of the solve with its Dirichlet conditions, factorised.
 template <int N>
-std::unique_ptr<LinearSystem> factorisedSystem(const SparsePattern& graph, const Grid& g, const SolveWork& w) {
+std::unique_ptr<LinearSystem> factorisedSystem(const SparsePattern& graph, const Grid& g, const SolveWork& w,
+                                               bool reused) {
   SystemMatrix<N> m(graph);
   assembleElements<N>(m, g, w);
   assembleRobin<N>(m, g, w, -1);
   std::vector<char> constrained(w.constrained.cc, w.constrained.cc + w.constrained.size);
-  auto s = std::make_unique<LinearSystem>(scalarMatrix<N>(std::move(m)), N, std::move(constrained));
-  tracePivot(s->smallestPivot());
+  auto s = std::make_unique<LinearSystem>(scalarMatrix<N>(std::move(m)), N, std::move(constrained), reused);
+  tracePivot(s->solver().smallestPivot());
   return s;
 }
 
@@ -79,6 +80,7 @@ void solveSystem(const LinearSystem& s, SolveList& list, const SolveWork& w, con
   for (int p = 0; p < g.nv; ++p)
     for (int q = 0; q < N; ++q) b[w.vec(p, q)] = SystemEntry<N>::component(rhs[p], q);
   s.solve(b, w.dirichlet.cc);
+  traceIterations(s.solver().iterations());
   for (int q = 0; q < N; ++q) {
     Vector<double>& values = list.tables[q]->values;
     for (int p = 0; p < g.nv; ++p) values[p] = b[w.vec(p, q)];
@@ -106,10 +108,10 @@ void Isolve<N>::execute() const {
     KeptMatrix& kept = keptMatrixOf(with);
     if (r != 0 && kept.empty()) throw ErrorExec(Chaine(" Factorized matrix does not exist "));
     // A matrix of another system size or of another mesh is rebuilt.
-    if (r == 0 || !kept.fits(graph, N)) kept.keep(factorisedSystem<N>(graph, g, w), graph, 0);
+    if (r == 0 || !kept.fits(graph, N)) kept.keep(factorisedSystem<N>(graph, g, w, true), graph, 0);
     s = kept.get();
   } else {
-    own = factorisedSystem<N>(graph, g, w);
+    own = factorisedSystem<N>(graph, g, w, false);
     s = own.get();
   }
   solveSystem<N>(*s, *list, w, g);
