@@ -190,7 +190,9 @@ private:
     std::snprintf(figures, sizeof figures, "%d iterations, relative residual %g (%s)", report_.iterations,
                   report_.residual, KSPConvergedReasons[reason]);
     ErrorExec e(Chaine((std::string(" The iterative solver did not converge: ") + figures).c_str()));
-    e.hint = Chaine("the matrix may be singular; the direct solver (--solver=cholmod) says whether it is");
+    e.hint = Chaine(
+        "PETSc options such as -ksp_max_it change the limits; the direct solver (--solver=cholmod) says "
+        "whether the matrix is singular");
     throw e;
   }
 
