@@ -80,7 +80,7 @@ verbose = run("-e", "verbosity = 2;", program)
 check("\t\t solver cholmod: the default for a factorisation kept for later solves\n" in verbose.stdout,
       "verbosity 2: the rule's line\n" + verbose.stdout)
 verbose = run("-e", "verbosity = 2;", "-e", PROGRAM.splitlines()[0] + "mesh s = buildmesh(a(20)); solve(v) { pde(v) -laplace(v) = 1; on(1) v = 0; };")
-check("\t\t solver cholmod: the default below 1000000 unknowns\n" in verbose.stdout, "verbosity 2: below the size")
+check("\t\t solver cholmod: the default below 500000 unknowns\n" in verbose.stdout, "verbosity 2: below the size")
 
 unknown = run("--solver=nope", program)
 check(unknown.returncode == 64 and "no solver named nope" in unknown.stderr, "unknown solver: %d %s" % (unknown.returncode, unknown.stderr))
