@@ -136,19 +136,19 @@ public:
     Owned<Vec, VecDestroy> rhs, x, r;
     check(VecCreateSeqWithArray(PETSC_COMM_SELF, 1, n_, b.data(), &rhs.handle), "VecCreateSeqWithArray");
     check(VecDuplicate(rhs.handle, &x.handle), "VecDuplicate");
-    check(KSPSolve(ksp_.handle, rhs.handle, x.handle), "KSPSolve");
-    KSPConvergedReason reason;
-    PetscInt iterations = 0;
-    check(KSPGetConvergedReason(ksp_.handle, &reason), "KSPGetConvergedReason");
-    check(KSPGetIterationNumber(ksp_.handle, &iterations), "KSPGetIterationNumber");
-    // The true residual, whatever norm the method watched.
-    PetscReal bnorm = 0, rnorm = 0;
     check(VecDuplicate(rhs.handle, &r.handle), "VecDuplicate");
-    check(MatMult(matrix_.handle, x.handle, r.handle), "MatMult");
-    check(VecAYPX(r.handle, -1, rhs.handle), "VecAYPX");
-    check(VecNorm(r.handle, NORM_2, &rnorm), "VecNorm");
-    check(VecNorm(rhs.handle, NORM_2, &bnorm), "VecNorm");
-    report_ = {int(iterations), bnorm > 0 ? double(rnorm / bnorm) : 0.0};
+    KSPConvergedReason reason = iterate(rhs.handle, x.handle, r.handle);
+    // Conjugate gradients stop on a symmetric matrix that is not positive definite (or break down on
+    // one): GMRES takes it
+    // over for good, as LU takes over from Cholesky in the direct solver.
+    if (conjugate_ && (reason == KSP_DIVERGED_INDEFINITE_MAT || reason == KSP_DIVERGED_INDEFINITE_PC ||
+                       reason == KSP_DIVERGED_BREAKDOWN)) {
+      const int before = report_.iterations;
+      configure(false);
+      check(KSPSetUp(ksp_.handle), "KSPSetUp");
+      reason = iterate(rhs.handle, x.handle, r.handle);
+      report_.iterations += before;
+    }
     if (reason <= 0 || !std::isfinite(report_.residual)) notConverged(reason);
     const PetscScalar* values = nullptr;
     check(VecGetArrayRead(x.handle, &values), "VecGetArrayRead");
@@ -159,6 +159,23 @@ public:
   std::optional<IterationReport> iterations() const override { return report_; }
 
 private:
+  // Solves from a zero guess into x and reports the iterations and the true residual, whatever norm
+  // the method watched (r: room for it).
+  KSPConvergedReason iterate(Vec rhs, Vec x, Vec r) const {
+    check(KSPSolve(ksp_.handle, rhs, x), "KSPSolve");
+    KSPConvergedReason reason;
+    PetscInt iterations = 0;
+    check(KSPGetConvergedReason(ksp_.handle, &reason), "KSPGetConvergedReason");
+    check(KSPGetIterationNumber(ksp_.handle, &iterations), "KSPGetIterationNumber");
+    PetscReal bnorm = 0, rnorm = 0;
+    check(MatMult(matrix_.handle, x, r), "MatMult");
+    check(VecAYPX(r, -1, rhs), "VecAYPX");
+    check(VecNorm(r, NORM_2, &rnorm), "VecNorm");
+    check(VecNorm(rhs, NORM_2, &bnorm), "VecNorm");
+    report_ = {int(iterations), bnorm > 0 ? double(rnorm / bnorm) : 0.0};
+    return reason;
+  }
+
   // The matrix on a's own arrays where PETSc's index type is int; a copy of the indices otherwise.
   // One process holds all the rows: a matrix distributed by rows would be an MPIAIJ of the rows
   // this process owns, on the communicator of the processes.
@@ -170,7 +187,9 @@ private:
   }
 
   // The method for the matrix, then what the user's options change in it.
-  void configure(bool symmetric) {
+  void configure(bool symmetric) const {
+    ksp_.reset();
+    conjugate_ = symmetric;
     check(KSPCreate(PETSC_COMM_SELF, &ksp_.handle), "KSPCreate");
     check(PetscObjectSetOptions(reinterpret_cast<PetscObject>(ksp_.handle), options_.handle), "PetscObjectSetOptions");
     check(KSPSetOperators(ksp_.handle, matrix_.handle, matrix_.handle), "KSPSetOperators");
@@ -208,7 +227,8 @@ private:
   int n_ = 0;
   Owned<PetscOptions, PetscOptionsDestroy> options_;
   Owned<Mat, MatDestroy> matrix_;
-  Owned<KSP, KSPDestroy> ksp_;
+  mutable Owned<KSP, KSPDestroy> ksp_;
+  mutable bool conjugate_ = false;  // the method is conjugate gradients
   mutable IterationReport report_{0, 0};
 };
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/clerror.h"
+#include "fem/LinearSystem.h"
 #include "fem/SolverChoice.h"
 #include "fem/SolverRegistry.h"
 
@@ -32,6 +35,33 @@ TEST_F(SolverChoiceTest, TheAutomaticRuleTakesPetscOnlyForALargeSymmetricSystemS
     solverChoice.asked = "";
     solverChoice.petscByRule = c.byRule;
     EXPECT_EQ(!newChosenSolver(c.n, c.symmetric, c.reused)->capabilities().direct, c.iterative);
+  }
+}
+
+// -x[i-1] + 2x[i] - x[i+1] = 1 with x[-1] = x[n] = 0: x[i] = (i + 1)(n - i)/2. One iteration is too
+// few for PETSc: the system is solved all the same, by CHOLMOD.
+TEST_F(SolverChoiceTest, TheAutomaticRulesIterativeSolverGivesWayToTheDirectOneWhereItFails) {
+  const int n = kIterativeFrom;
+  SparsePattern p;
+  p.n = n;
+  for (int i = 0; i < n; ++i) {
+    for (int j = std::max(0, i - 1); j <= std::min(n - 1, i + 1); ++j) p.col.push_back(j);
+    p.rowptr.push_back(int(p.col.size()));
+  }
+  SparseMatrix<double> a(p);
+  for (int i = 0; i < n; ++i)
+    for (int k = p.rowptr[i]; k < p.rowptr[i + 1]; ++k) a.values[k] = p.col[k] == i ? 2 : -1;
+  solverChoice.asked = "";
+  solverChoice.petscByRule = true;
+  solverChoice.petscOptions = {"-ksp_max_it", "1"};
+  const LinearSystem system(std::move(a), 1, std::vector<char>(n, 0));
+  std::vector<double> b(n, 1.0);
+  system.solve(b, nullptr);
+  EXPECT_TRUE(system.solver().capabilities().direct);
+  // The condition number is about n^2: a relative error of 1e-5 is what rounding leaves.
+  for (int i : {0, 1, n / 3, n / 2, n - 1}) {
+    const double x = (i + 1.0) * (n - i) / 2;
+    EXPECT_NEAR(b[i], x, 1e-5 * x) << i;
   }
 }
 

@@ -111,6 +111,13 @@ if petsc_built:
         check(all(1e-10 < r <= 1e-4 and n < m for (n, r), (m, _) in zip(loose, its)),
               "%s: tolerance 1e-4 not taken: %s against %s" % (how, loose, its))
 
+    # -laplace(u) - 30u on the disc is symmetric, not positive definite: conjugate gradients give way to
+    # GMRES, and the answer is the direct solver's.
+    helmholtz = ["-q", "-e", PROGRAM.splitlines()[0] + "mesh h = buildmesh(a(80));" +
+                 "solve(w) { pde(w) -laplace(w) - w*30 = 1; on(1) w = 0; }; print(w(0, 0), w(0.5, 0));"]
+    a, b = run("--solver=cholmod", *helmholtz), run("--solver=petsc", *helmholtz)
+    check(b.returncode == 0 and same_answers(a.stdout, b.stdout), "indefinite: %s against %s" % (b.stdout + b.stderr, a.stdout))
+
     capped = run("--solver=petsc", program, "--", "-ksp_max_it", "2")
     check(capped.returncode == 2 and re.search(r"did not converge: 2 iterations, relative residual \S+", capped.stderr),
           "two iterations at most: %d %s" % (capped.returncode, capped.stderr))
