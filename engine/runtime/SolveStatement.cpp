@@ -68,13 +68,14 @@ void requireEquations(const SolveList& list) {
 
 // The assembled system of the solve with its Dirichlet conditions, factorised.
 template <int N>
-std::unique_ptr<LinearSystem> factorisedSystem(const SparsePattern& graph, const Space& space, const SolveWork& w) {
+std::unique_ptr<LinearSystem> factorisedSystem(const SparsePattern& graph, const Space& space, const SolveWork& w,
+                                               bool reused) {
   SystemMatrix<N> m(graph);
   assembleElements<N>(m, space, w);
   assembleRobin<N>(m, space, w, -1);
   std::vector<char> constrained(w.constrained.cc, w.constrained.cc + w.constrained.size);
-  auto s = std::make_unique<LinearSystem>(scalarMatrix<N>(std::move(m)), N, std::move(constrained));
-  tracePivot(s->smallestPivot());
+  auto s = std::make_unique<LinearSystem>(scalarMatrix<N>(std::move(m)), N, std::move(constrained), reused);
+  tracePivot(s->solver().smallestPivot());
   return s;
 }
 
@@ -88,6 +89,7 @@ void solveSystem(const LinearSystem& s, SolveList& list, const SolveWork& w, con
   for (int p = 0; p < g.nv; ++p)
     for (int q = 0; q < N; ++q) b[w.vec(p, q)] = SystemEntry<N>::component(rhs[p], q);
   s.solve(b, w.dirichlet.cc);
+  traceIterations(s.solver().iterations());
   for (int q = 0; q < N; ++q) {
     Vector<double>& values = list.tables[q]->values;
     for (int p = 0; p < g.nv; ++p) values[p] = b[w.vec(p, q)];
@@ -134,8 +136,8 @@ void solveMixed(Analyser& a, SolveList& list, Grid& g, Iden* with, int r, const 
     requireEquations(list);
   }
   auto build = [&] {
-    auto s = std::make_unique<LinearSystem>(std::move(*system.matrix), 1, system.constrained);
-    tracePivot(s->smallestPivot());
+    auto s = std::make_unique<LinearSystem>(std::move(*system.matrix), 1, system.constrained, with != nullptr);
+    tracePivot(s->solver().smallestPivot());
     return s;
   };
   std::unique_ptr<LinearSystem> own;
@@ -148,6 +150,7 @@ void solveMixed(Analyser& a, SolveList& list, Grid& g, Iden* with, int r, const 
   }
   std::vector<double> x = system.rhs;
   s->solve(x, system.value.data());
+  traceIterations(s->solver().iterations());
   for (int q = 0; q < list.count; ++q) {
     Vector<double>& values = list.tables[q]->values;
     std::copy_n(x.data() + system.offset(q), system.space(q).size(), values.cc);
@@ -173,9 +176,9 @@ void Isolve<N>::execute() const {
   std::unique_ptr<LinearSystem> own;
   const LinearSystem* s;
   if (with) {
-    s = &keptSystem(with, r, graph, N, [&] { return factorisedSystem<N>(graph, space, w); });
+    s = &keptSystem(with, r, graph, N, [&] { return factorisedSystem<N>(graph, space, w, true); });
   } else {
-    own = factorisedSystem<N>(graph, space, w);
+    own = factorisedSystem<N>(graph, space, w, false);
     s = own.get();
   }
   solveSystem<N>(*s, *list, w, space);
