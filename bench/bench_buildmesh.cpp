@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fem/Grid.h"
-#include "fem/SparseMatrix.h"
+#include "fem/Space.h"
 #include "fem/Renumber.h"
 #include "lang/analyser.h"
 #include "link/Session.h"
@@ -67,7 +67,7 @@ double minAngle(const Grid& g) {
 }
 
 // Entries of the sparse matrix of the mesh graph.
-double matrixEntries(const Grid& g) { return double(SparsePattern::ofGrid(g).entries()); }
+double matrixEntries(const Grid& g) { return double(Space(g, Element::p1()).pattern().entries()); }
 
 // Entries of the lower half of the profile (the diagonal included) in the grid's current numbering,
 // counted without prepare, whose int row starts cannot hold the generator's own numbering of a large

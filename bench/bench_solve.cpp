@@ -17,8 +17,11 @@
 
 #include "../tests/support/StructuredMeshes.h"
 #include "fem/Assembly.h"
+#include "fem/Space.h"
 #include "fem/Grid.h"
 #include "fem/LinearSystem.h"
+#include "fem/SolverChoice.h"
+#include "fem/SolverRegistry.h"
 #include "runtime/SolveList.h"
 #include "fem/SolveWork.h"
 #include "lang/analyser.h"
@@ -89,8 +92,16 @@ std::string discFile(int vertices) {
   return path;
 }
 
+// backend: the solver's name (fem/SolverRegistry.h). A direct one reports its factor, an iterative one
+// its iterations and residual; the preparation of either is the factor_ms counter.
 template <int N>
-void solvePhases(benchmark::State& state, const char* unknowns, const char* equations) {
+void solvePhases(benchmark::State& state, const char* unknowns, const char* equations,
+                 const char* backend = "cholmod") {
+  if (!findSolverBackend(backend)) {
+    state.SkipWithError("no such solver in this build");
+    return;
+  }
+  solverChoice.asked = backend;
   Program p;
   p.run(p.compile("mesh th = readmesh(\"" + discFile(int(state.range(0))) + "\"); solve(" + unknowns + ") {" +
                   equations + "};"));
@@ -101,6 +112,7 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
   const Instr* sampling = p.compile(equations);
   double tSample = 0, tAssemble = 0, tFactor = 0, tSolve = 0;
   std::int64_t factorEntries = 0;
+  double iterations = 0, residual = 0;
   for (auto _ : state) {
     SolveWork w(g, N);
     list.grid = &g;
@@ -108,10 +120,11 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
     const auto t0 = Clock::now();
     p.run(sampling);
     const auto t1 = Clock::now();
-    SystemMatrix<N> m(SparsePattern::ofGrid(g));
-    assembleElements<N>(m, g, w);
-    assembleRobin<N>(m, g, w, -1);
-    const SystemVector<N> rhs = rightHandSide<N>(g, w, -1);
+    const Space space(g, Element::p1());
+    SystemMatrix<N> m(space.pattern());
+    assembleElements<N>(m, space, w);
+    assembleRobin<N>(m, space, w, -1);
+    const SystemVector<N> rhs = rightHandSide<N>(space, w, -1);
     SparseMatrix<double> scalar = scalarMatrix<N>(std::move(m));
     const auto t2 = Clock::now();
     const LinearSystem system(std::move(scalar), N, std::vector<char>(w.constrained.cc, w.constrained.cc + w.constrained.size));
@@ -127,11 +140,19 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
     tAssemble += seconds(t1, t2);
     tFactor += seconds(t2, t3);
     tSolve += seconds(t3, t4);
-    factorEntries = system.factorEntries();
+    factorEntries = system.solver().factorEntries().value_or(0);
+    if (const auto report = system.solver().iterations()) {
+      iterations = report->iterations;
+      residual = report->residual;
+    }
   }
   const double n = double(state.iterations());
   state.counters["vertices"] = g.nv;
-  state.counters["factor_entries"] = double(factorEntries);
+  if (factorEntries) state.counters["factor_entries"] = double(factorEntries);
+  if (iterations) {
+    state.counters["iterations"] = iterations;
+    state.counters["residual"] = residual;
+  }
   state.counters["sampling_ms"] = 1e3 * tSample / n;
   state.counters["assembly_ms"] = 1e3 * tAssemble / n;
   state.counters["factor_ms"] = 1e3 * tFactor / n;
@@ -141,6 +162,10 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
 
 void BM_Solve_PoissonDisc(benchmark::State& state) {
   solvePhases<1>(state, "u", "pde(u) -laplace(u) = 1; on(1) u = 0;");
+}
+
+void BM_Solve_PoissonDiscPetsc(benchmark::State& state) {
+  solvePhases<1>(state, "u", "pde(u) -laplace(u) = 1; on(1) u = 0;", "petsc");
 }
 
 void BM_Solve_System2Disc(benchmark::State& state) {
@@ -154,6 +179,15 @@ BENCHMARK(BM_Solve_PoissonDisc)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(200000)
+    ->Arg(500000)
     ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Solve_PoissonDiscPetsc)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(500000)
+    ->Arg(1000000)
+    ->Arg(4000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Solve_System2Disc)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);

@@ -25,7 +25,7 @@ constexpr int kMessageRoom = 4096;
 
 void usage(std::FILE* to) {
   std::fputs(
-      "usage: velmora [--quiet] [-e TEXT | FILE | -]...\n"
+      "usage: velmora [--quiet] [--solver=NAME] [-e TEXT | FILE | -]... [-- PETSC-OPTION...]\n"
       "Runs each program text in the order given in one persistent session, so a later text sees the\n"
       "names an earlier one defined:\n"
       "  -e TEXT   the program text TEXT\n"
@@ -33,6 +33,13 @@ void usage(std::FILE* to) {
       "  -         the program text read from standard input\n"
       "  -q, --quiet  no traces for any text: no echo of the text, no \"-- Compile --\", loop or\n"
       "               progress lines; only what the programs print and their errors\n"
+      "  --solver=NAME  the linear solver of every solve: cholmod (CHOLMOD, or UMFPACK for a matrix\n"
+      "               Cholesky refuses) or petsc (PETSc's CG with hypre's BoomerAMG for a symmetric\n"
+      "               matrix, GMRES for the others). Without it: petsc for a symmetric system of 500000\n"
+      "               unknowns or more that no later solve reuses (with), cholmod otherwise;\n"
+      "               verbosity >= 2 prints the choice at each solve\n"
+      "  --           ends velmora's arguments: the ones after it go to PETSc as they are (-ksp_rtol 1e-8,\n"
+      "               -pc_type gamg, ...), as does the environment variable PETSC_OPTIONS\n"
       "Traces and diagnostics of the engine go to standard output and standard error. On the first text\n"
       "that fails, the framed error message goes to standard error and velmora exits with the error's\n"
       "code: 1 compile, 2 execute, 3 memory. A text that cannot be read ends it with code 66, and\n"
@@ -77,6 +84,11 @@ bool readFile(const char* path, std::string& text) {
 
 bool isQuiet(const char* arg) { return std::strcmp(arg, "--quiet") == 0 || std::strcmp(arg, "-q") == 0; }
 
+constexpr const char kSolverOption[] = "--solver=";
+const char* solverNamed(const char* arg) {
+  return std::strncmp(arg, kSolverOption, sizeof kSolverOption - 1) == 0 ? arg + sizeof kSolverOption - 1 : nullptr;
+}
+
 int run(const std::string& text, int quiet) {
   char message[kMessageRoom] = "";
   const int length = static_cast<int>(text.size());
@@ -96,12 +108,22 @@ int runAll(int argc, char** argv) {
     usage(stderr);
     return kUsage;
   }
-  // Quiet wherever it is given: the texts before it would otherwise keep their traces.
+  // Quiet and the solver wherever they are given: the texts before would otherwise run without them.
   int quiet = 0;
   int texts = 0;
+  const char* solver = nullptr;  // the automatic rule
+  int end = argc;  // of velmora's own arguments
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) {
+      end = i;
+      break;
+    }
     if (isQuiet(argv[i])) {
       quiet = 1;
+      continue;
+    }
+    if (const char* name = solverNamed(argv[i])) {
+      solver = name;
       continue;
     }
     if (std::strcmp(argv[i], "-e") == 0) ++i;
@@ -111,16 +133,23 @@ int runAll(int argc, char** argv) {
     usage(stderr);
     return kUsage;
   }
-  for (int i = 1; i < argc; ++i) {
+  const int petscOptions = end < argc ? argc - end - 1 : 0;
+  int unknown = solver && !*solver;
+  if (!unknown) velmora_set_solver_(solver, argv + end + (end < argc), &petscOptions, &unknown);
+  if (unknown) {
+    std::fprintf(stderr, "velmora: no solver named %s (the solvers: cholmod, petsc)\n", solver);
+    return kUsage;
+  }
+  for (int i = 1; i < end; ++i) {
     const char* arg = argv[i];
     std::string text;
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       usage(stdout);
       return 0;
-    } else if (isQuiet(arg)) {
+    } else if (isQuiet(arg) || solverNamed(arg)) {
       continue;
     } else if (std::strcmp(arg, "-e") == 0) {
-      if (++i == argc) {
+      if (++i == end) {
         std::fputs("velmora: -e needs a program text\n", stderr);
         return kUsage;
       }
@@ -149,6 +178,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   try {
     const int status = runAll(argc, argv);
+    velmora_finish_solvers_();
     // Output that was lost is no success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
       std::fputs("velmora: cannot write the standard output\n", stderr);

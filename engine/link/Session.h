@@ -4,6 +4,7 @@
 
 #include "core/CoreContext.h"
 #include "fem/GridContext.h"
+#include "fem/SolverChoice.h"
 #include "graphics/GraphicsContext.h"
 #include "link/HandedBorders.h"
 #include "mesh/GeneratorContext.h"
@@ -63,6 +64,7 @@ private:
   engine::CoreContext core_;
   zent::GeneratorContext generator_;
   GridContext grids_;
+  SolverChoice solver_;
   GraphicsContext graphics_;
   engine::RunContext run_;
 };

@@ -10,6 +10,9 @@
 #include "lang/charsource.h"
 #include "core/clerror.h"
 #include "core/verbosity.h"
+#include "fem/PetscPlugin.h"
+#include "fem/SolverChoice.h"
+#include "fem/SolverRegistry.h"
 #include "lang/errorlocation.h"
 #include "link/hostcall.h"
 #include "core/interrupt.h"
@@ -59,6 +62,19 @@ void vl_problem_(char* text, int* flag, int* status) {
   const int room = length + 1;
   velmora_run_(text, &length, flag, nullptr, text, &room, status);
 }
+
+void velmora_set_solver_(const char* name, const char* const* options, const int* count, int* status) {
+  if (!status) return;
+  const bool automatic = !name || !*name;
+  *status = automatic || findSolverBackend(name) ? 0 : 1;
+  if (*status) return;
+  const velmora::SessionScope session(velmora::Session::byDefault());
+  solverChoice.asked = automatic ? "" : name;
+  solverChoice.petscByRule = automatic;
+  solverChoice.petscOptions.assign(options, options + (options && count ? *count : 0));
+}
+
+void velmora_finish_solvers_() { finishPetsc(); }
 
 void delete_scilabana_(int* status) {
   velmora::Session& s = velmora::Session::byDefault();
