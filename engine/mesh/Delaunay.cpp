@@ -346,6 +346,7 @@ void Triangles::InsertVertices() {
   // in sequence; home[k] is the index the k-th inserted one had, and gets back at the end.
   const bool treeWasThere = quadtree != nullptr;
   std::vector<int32_t> home = InsertionOrder(vertices, nbv, random);
+  Gather(vertices, home);
   bool started = false;
   auto goHome = [&] {
     std::vector<int32_t> from(home.size());

@@ -71,7 +71,7 @@ uint64_t HilbertIndex(uint32_t x, uint32_t y) {
 
 }  // namespace
 
-std::vector<int32_t> InsertionOrder(Vertex* v, int32_t n, RandomSource& random) {
+std::vector<int32_t> InsertionOrder(const Vertex* v, int32_t n, RandomSource& random) {
   if (n <= 0) return {};
   // Round of a vertex: the last with probability 1/2, the one before with 1/4, ..., the first
   // holding about kFirstRound vertices. Key: round, then position along the curve.
@@ -85,8 +85,6 @@ std::vector<int32_t> InsertionOrder(Vertex* v, int32_t n, RandomSource& random) 
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<int32_t> from(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; ++k) from[size_t(k)] = keyed[size_t(k)].second;
-  keyed = {};
-  Gather(v, from);
   return from;
 }
 

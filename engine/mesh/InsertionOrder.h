@@ -9,11 +9,10 @@ namespace zent {
 class RandomSource;
 struct Vertex;
 
-// Reorders the n vertex records for insertion: random rounds of doubling size (so that no input
+// The order in which to insert the n vertices: random rounds of doubling size (so that no input
 // order is a worst case), each round along a Hilbert curve of the integer positions (so that
-// consecutive insertions touch the same part of the mesh, and memory in sequence). Slot k then
-// holds the record that was at from[k], which is returned.
-std::vector<int32_t> InsertionOrder(Vertex* v, int32_t n, RandomSource& random);
+// consecutive insertions touch the same part of the mesh). Element k is the index of the k-th.
+std::vector<int32_t> InsertionOrder(const Vertex* v, int32_t n, RandomSource& random);
 
 // Slot k of items takes the item at from[k]; from is a permutation of 0..n-1. Through a copy: the
 // reads do not wait for each other, so on a large array many cache misses overlap.
