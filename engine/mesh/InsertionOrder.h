@@ -24,4 +24,23 @@ void Gather(T* items, const std::vector<int32_t>& from) {
   std::copy(gathered.begin(), gathered.end(), items);
 }
 
+// The same in place, cycle by cycle, for an array with no room for a copy beside it.
+template <class T>
+void GatherInPlace(T* items, std::vector<int32_t> from) {
+  const int32_t n = int32_t(from.size());
+  for (int32_t i = 0; i < n; ++i) {
+    if (from[std::size_t(i)] == i) continue;
+    T first = items[i];
+    int32_t k = i;
+    while (from[std::size_t(k)] != i) {
+      const int32_t j = from[std::size_t(k)];
+      items[k] = items[j];
+      from[std::size_t(k)] = k;  // a filled slot points to itself
+      k = j;
+    }
+    items[k] = first;
+    from[std::size_t(k)] = k;
+  }
+}
+
 }  // namespace zent

@@ -58,14 +58,14 @@ void ProposeCandidates(Triangles& th, Triangles& Bh, const std::vector<int32_t>&
   }
 }
 
-// Candidates snapped to the integer grid; the order to insert them in. They stay where they are:
-// each is read once, and a large wave has no room for a second copy.
-std::vector<int32_t> PrepareCandidates(Triangles& th, std::vector<Vertex>& candidates) {
+// Candidates snapped to the integer grid, in insertion order (in place: a large wave has no room
+// for a second copy of them).
+void PrepareCandidates(Triangles& th, std::vector<Vertex>& candidates) {
   for (Vertex& c : candidates) {
     c.i = th.toI2(c.r);
     c.r = th.toR2(c.i);
   }
-  return InsertionOrder(candidates.data(), int32_t(candidates.size()), th.random);
+  GatherInPlace(candidates.data(), InsertionOrder(candidates.data(), int32_t(candidates.size()), th.random));
 }
 
 struct InsertionCounts {
@@ -74,13 +74,13 @@ struct InsertionCounts {
 };
 
 // Inserts every candidate not too close to a vertex already there, with swaps around it.
-InsertionCounts InsertCandidates(Triangles& th, const std::vector<Vertex>& candidates,
-                                 const std::vector<int32_t>& order, int32_t nbvold, WaveMarks& marks) {
+InsertionCounts InsertCandidates(Triangles& th, const std::vector<Vertex>& candidates, int32_t nbvold,
+                                 WaveMarks& marks) {
   const int32_t nbvnew = int32_t(candidates.size());
   InsertionCounts n;
   Triangle* near = nullptr;  // where the last accepted vertex went
   for (int32_t iv = 0; iv < nbvnew; ++iv) {
-    const Vertex& vi = candidates[size_t(order[size_t(iv)])];
+    const Vertex& vi = candidates[size_t(iv)];
     Icoor1 hx, hy;
     MetricBox(th, vi, hx, hy);
     if (th.quadtree->FindTooClose(vi, kTooClose, hx, hy)) {
@@ -170,8 +170,8 @@ void Triangles::NewPoints(Triangles& Bh) {
     ProposeCandidates(*this, Bh, chain, wave, marks, candidates);
     if (verbosity > 5) std::cout << "    Try to Insert the " << candidates.size() << " new points " << std::endl;
     if (candidates.empty()) break;
-    const std::vector<int32_t> order = PrepareCandidates(*this, candidates);
-    const InsertionCounts n = InsertCandidates(*this, candidates, order, nbvold, marks);
+    PrepareCandidates(*this, candidates);
+    const InsertionCounts n = InsertCandidates(*this, candidates, nbvold, marks);
     if (verbosity > 3)
       std::cout << "    Nb Of New Point " << nbvold + n.accepted << " Nb Of To close Points " << n.tooClose
                 << " Nb swap = " << n.swaps << " after ";
