@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kLine = 3, kTriangle = 5;
+constexpr int kLine = 3, kTriangle = 5, kQuadraticEdge = 21, kQuadraticTriangle = 22;
 
 struct Refusal {
   std::string why;
@@ -323,7 +323,8 @@ VtuMesh VtuParser::mesh() {
   if (!connectivity || !offsets || !types) refuse("the cells lack their connectivity, offsets or types");
   const std::vector<double> ends = values(*offsets, nc), kinds = values(*types, nc);
   const int64_t nodes = nc ? wholeNumber(ends.back(), "the offsets") : 0;
-  if (nodes < 0 || uint64_t(nodes) > 3 * nc) refuse("the offsets end at " + std::to_string(nodes));
+  // No VTK cell has more than 27 points.
+  if (nodes < 0 || uint64_t(nodes) > 27 * nc) refuse("the offsets end at " + std::to_string(nodes));
   const std::vector<double> corners = values(*connectivity, uint64_t(nodes));
 
   VtuMesh m;
@@ -334,34 +335,55 @@ VtuMesh VtuParser::mesh() {
     m.x.push_back(x);
     m.y.push_back(y);
   }
+  // Quadratic cells are read by their corners: the points in the middle of their sides go.
   std::vector<char> isTriangle(nc);
+  std::vector<std::array<int32_t, 3>> triangles;
+  std::vector<std::array<int32_t, 2>> lines;
   int64_t start = 0;
   for (uint64_t c = 0; c < nc; ++c) {
     const int64_t end = wholeNumber(ends[c], "the offsets"), kind = wholeNumber(kinds[c], "the types");
     if (end < start || end > nodes) refuse("the offsets are not increasing");
     const int64_t size = end - start;
-    if (kind != kTriangle && kind != kLine)
+    const bool triangle = kind == kTriangle || kind == kQuadraticTriangle;
+    if (!triangle && kind != kLine && kind != kQuadraticEdge)
       refuse("cell " + std::to_string(c) + " is " + cellTypeName(kind) + " (VTK type " + std::to_string(kind) +
              "): a 2-D triangle mesh has only triangles and lines");
-    if (size != (kind == kTriangle ? 3 : 2))
-      refuse("cell " + std::to_string(c) + " has " + std::to_string(size) + " points");
-    int32_t v[3];
+    const int64_t wanted = kind == kTriangle ? 3 : kind == kQuadraticTriangle ? 6 : kind == kLine ? 2 : 3;
+    if (size != wanted) refuse("cell " + std::to_string(c) + " has " + std::to_string(size) + " points");
+    int32_t v[6];
     for (int k = 0; k < size; ++k) {
       const int64_t p = wholeNumber(corners[start + k], "the connectivity");
       if (p < 0 || uint64_t(p) >= nv) refuse("cell " + std::to_string(c) + " has the point " + std::to_string(p));
       v[k] = int32_t(p);
     }
     start = end;
-    isTriangle[c] = kind == kTriangle;
-    if (kind == kLine) {
-      m.edges.push_back({v[0], v[1]});
+    isTriangle[c] = triangle;
+    if (!triangle) {
+      lines.push_back({v[0], v[1]});
       continue;
     }
     const double det = (m.x[v[1]] - m.x[v[0]]) * (m.y[v[2]] - m.y[v[0]]) - (m.y[v[1]] - m.y[v[0]]) * (m.x[v[2]] - m.x[v[0]]);
     if (!(det != 0)) refuse("cell " + std::to_string(c) + " is a triangle without area");
     if (det < 0) std::swap(v[1], v[2]);
-    m.triangles.push_back({v[0], v[1], v[2]});
+    triangles.push_back({v[0], v[1], v[2]});
   }
+  // Points that are no corner (the middles of quadratic cells) are left out.
+  std::vector<int32_t> renumbered(nv, -1);
+  for (const auto& t : triangles)
+    for (int32_t p : t) renumbered[p] = 0;
+  for (const auto& e : lines)
+    for (int32_t p : e) renumbered[p] = 0;
+  int32_t kept = 0;
+  for (uint64_t i = 0; i < nv; ++i)
+    if (renumbered[i] == 0) {
+      renumbered[i] = kept++;
+      m.x[kept - 1] = m.x[i];
+      m.y[kept - 1] = m.y[i];
+    }
+  m.x.resize(kept);
+  m.y.resize(kept);
+  for (auto& t : triangles) m.triangles.push_back({renumbered[t[0]], renumbered[t[1]], renumbered[t[2]]});
+  for (auto& e : lines) m.edges.push_back({renumbered[e[0]], renumbered[e[1]]});
   if (m.triangles.empty()) refuse("no triangle");
 
   const XmlElement* cellData = piece.child("CellData");
@@ -370,7 +392,9 @@ VtuMesh VtuParser::mesh() {
   const std::vector<int32_t> edgeLabels =
       labels(cellData, {"velmora:label", "label", "medit:ref", "gmsh:physical", "CellEntityIds"}, nc);
   for (uint64_t c = 0; c < nc; ++c) (isTriangle[c] ? m.regions : m.edgeLabels).push_back(isTriangle[c] ? regions[c] : edgeLabels[c]);
-  m.vertexLabels = labels(piece.child("PointData"), {"velmora:label", "label", "medit:ref"}, nv);
+  const std::vector<int32_t> vertexLabels = labels(piece.child("PointData"), {"velmora:label", "label", "medit:ref"}, nv);
+  for (uint64_t i = 0; i < nv; ++i)
+    if (renumbered[i] >= 0) m.vertexLabels.push_back(vertexLabels[i]);
   return m;
 }
 

@@ -140,3 +140,32 @@ TEST(VtuFile, RefusesWhatIsNotAPlaneTriangleMesh) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VtuFile, QuadraticCellsAreReadByTheirCorners) {
+  // The square with the middles of its five edges as points 4 to 8, written first.
+  VtuMesh m = square();
+  m.x = {0.5, 1, 0.5, 0.05, 0.5, 0, 1, 1, 0.1};
+  m.y = {0, 0.5, 1, 0.5, 0.5, 0, 0, 1, 1};
+  m.vertexLabels = {0, 0, 0, 0, 0, 1, 2, 3, 4};
+  m.triangles = {{5, 6, 7}, {5, 7, 8}};
+  m.triangleMiddles = {{0, 1, 4}, {4, 2, 3}};
+  m.edges = {{5, 6}, {6, 7}};
+  m.edgeMiddles = {0, 1};
+  const VtuField q{"q", false, std::vector<double>(9, 1.0)};
+  for (VtuEncoding e : {VtuEncoding::binary, VtuEncoding::ascii}) {
+    std::ostringstream out;
+    WriteVtu(out, m, {q}, e);
+    const VtuMesh r = ParseVtu(out.str(), "t.vtu");
+    EXPECT_EQ(r.x, (std::vector<double>{0, 1, 1, 0.1}));
+    EXPECT_EQ(r.y, (std::vector<double>{0, 0, 1, 1}));
+    EXPECT_EQ(r.vertexLabels, (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(r.triangles, (std::vector<std::array<int32_t, 3>>{{0, 1, 2}, {0, 2, 3}}));
+    EXPECT_EQ(r.edges, (std::vector<std::array<int32_t, 2>>{{0, 1}, {1, 2}}));
+    EXPECT_EQ(r.regions, m.regions);
+    EXPECT_EQ(r.edgeLabels, m.edgeLabels);
+  }
+}
+
+}  // namespace
