@@ -48,7 +48,6 @@ Expr* callFunction(Analyser& a, Iden* f) {
   return node<EFN>(a, def, std::move(args));
 }
 
-
 // For f(u) where f takes two numbers and u is an array: what to write instead.
 std::string wholeArrayHint(const Iden& f, const Iden& u) {
   const bool largest = f.name == "max";

@@ -9,7 +9,7 @@
 // of every edge, and its cells are quadratic triangles and edges.
 struct VtuMesh {
   std::vector<double> x, y;
-  std::vector<int32_t> vertexLabels;  // 0 for the middle points
+  std::vector<int32_t> vertexLabels;              // 0 for the middle points
   std::vector<std::array<int32_t, 3>> triangles;  // counter-clockwise
   std::vector<int32_t> regions;
   std::vector<std::array<int32_t, 2>> edges;

@@ -12,13 +12,23 @@ namespace {
 
 constexpr std::uint8_t kLineCell = 3, kTriangleCell = 5, kQuadraticEdgeCell = 21, kQuadraticTriangleCell = 22;
 
-template <class T> constexpr const char* typeName();
-template <> constexpr const char* typeName<double>() { return "Float64"; }
-template <> constexpr const char* typeName<std::int32_t>() { return "Int32"; }
-template <> constexpr const char* typeName<std::uint8_t>() { return "UInt8"; }
+template <class T>
+constexpr const char* typeName();
+template <>
+constexpr const char* typeName<double>() {
+  return "Float64";
+}
+template <>
+constexpr const char* typeName<std::int32_t>() {
+  return "Int32";
+}
+template <>
+constexpr const char* typeName<std::uint8_t>() {
+  return "UInt8";
+}
 
 class ArrayWriter {
-public:
+ public:
   ArrayWriter(std::ostream& out, VtuEncoding encoding) : out_(out), encoding_(encoding) {}
 
   template <class T>
@@ -51,7 +61,7 @@ public:
     out_ << "        </DataArray>\n";
   }
 
-private:
+ private:
   std::ostream& out_;
   VtuEncoding encoding_;
 };
@@ -62,8 +72,8 @@ void WriteVtu(std::ostream& out, const VtuMesh& m, const std::vector<VtuField>& 
   const std::size_t nv = m.x.size(), nt = m.triangles.size(), ne = m.edges.size();
   out << "<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"1.0\" byte_order=\""
       << (std::endian::native == std::endian::little ? "LittleEndian" : "BigEndian")
-      << "\" header_type=\"UInt64\">\n  <UnstructuredGrid>\n    <Piece NumberOfPoints=\"" << nv
-      << "\" NumberOfCells=\"" << nt + ne << "\">\n";
+      << "\" header_type=\"UInt64\">\n  <UnstructuredGrid>\n    <Piece NumberOfPoints=\"" << nv << "\" NumberOfCells=\""
+      << nt + ne << "\">\n";
   ArrayWriter a(out, encoding);
 
   out << "      <PointData>\n";

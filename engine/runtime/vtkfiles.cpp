@@ -109,7 +109,8 @@ void saveMeshVtu(const Grid& g, const std::string& name, bool asText) {
 
 void saveArraysVtu(const std::string& name, const std::vector<SavedValue>& arrays, bool asText) {
   const ArraysOnMesh a = arrayFields(name, arrays, 0);
-  if (verbosity >= 0) std::printf("\t\t save  %zu arrays grid = %d in %s\n", a.fields.size(), a.g->identity(), name.c_str());
+  if (verbosity >= 0)
+    std::printf("\t\t save  %zu arrays grid = %d in %s\n", a.fields.size(), a.g->identity(), name.c_str());
   writeVtu(name, a.mesh, a.fields, asText);
 }
 

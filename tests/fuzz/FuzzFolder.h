@@ -9,8 +9,8 @@
 
 inline std::filesystem::path fuzzFolder(const char* target) {
   static std::filesystem::path folder;
-  folder = std::filesystem::temp_directory_path() /
-           ("velmora-fuzz-" + std::string(target) + "-" + std::to_string(getpid()));
+  folder =
+      std::filesystem::temp_directory_path() / ("velmora-fuzz-" + std::string(target) + "-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   std::atexit([] {
     std::error_code ignored;
