@@ -274,6 +274,13 @@ def check_refused(work):
         check(rc == 2 and f"Reading Error in the file {name}: " in err and message in err,
               f"readmesh {name} is refused with: {message} (got {rc}: {err.strip()})")
 
+    # Writes are checked: a folder that does not exist leaves no file and says so.
+    mesh = SQUARE.split("femp1")[0] + "femp1 u = x;\n"
+    for statement, name in (('savemesh("nowhere/m.vtu");', "nowhere/m.vtu"), ('save("nowhere/f.vtu", u);', "nowhere/f.vtu"),
+                            ('save("nowhere/r.pvd", 0, u);', "nowhere/r_0000.vtu")):
+        rc, out, err = run(args.runner, work, mesh + statement)
+        check(rc == 2 and f"cannot open the file {name}" in err, f"{statement} fails with its file's name (got {rc}: {err.strip()})")
+
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--runner", required=True)
