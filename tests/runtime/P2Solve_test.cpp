@@ -96,7 +96,7 @@ TEST_F(P2Solve, QuadraticSolutionIsReproducedToRoundOff) {
 }
 
 // Taylor-Hood: u = curl of x^2(1-x)^2 y^2(1-y)^2, p = x + y - 1, zero on the boundary; the small
-// mass term on p fixes its mean to zero (tested with 1, the continuity row gives 1e-10 int(p) = 0).
+// mass term on p fixes its mean to zero (tested with 1, the continuity row gives 1e-8 int(p) = 0).
 TEST_F(P2Solve, TaylorHoodStokesVelocityOrderThreePressureAtLeastTwo) {
   const std::string formulas =
       "a0 = x*x*(1-x)*(1-x); a1 = 2*x - 6*x*x + 4*x*x*x; a2 = 2 - 12*x + 12*x*x; a3 = -12 + 24*x;"
@@ -106,7 +106,7 @@ TEST_F(P2Solve, TaylorHoodStokesVelocityOrderThreePressureAtLeastTwo) {
       "solve(u1, u2, p) {"
       "  pde(u1) -laplace(u1) + dx(p) = 1 - a2*d1 - a0*d3; on(1, 2, 3, 4) u1 = 0;"
       "  pde(u2) -laplace(u2) + dy(p) = 1 + a3*d0 + a1*d2; on(1, 2, 3, 4) u2 = 0;"
-      "  pde(p) dx(u1) + dy(u2) + p*1e-10 = 0;"
+      "  pde(p) dx(u1) + dy(u2) + p*1e-8 = 0;"
       "};"
       "mean = int(th)(p);";
   std::vector<double> velocity, pressure;
@@ -120,7 +120,7 @@ TEST_F(P2Solve, TaylorHoodStokesVelocityOrderThreePressureAtLeastTwo) {
     const double e2 = L2Error(p1("u2"), [&](double x, double y) { return -a1(x) * a0(y); });
     velocity.push_back(std::hypot(e1, e2));
     pressure.push_back(L2Error(p1("p"), [](double x, double y) { return x + y - 1; }));
-    EXPECT_LT(std::fabs(s.value("mean")), 1e-8) << k;
+    EXPECT_LT(std::fabs(s.value("mean")), 1e-9) << k;
   }
   EXPECT_NEAR(Rate(velocity), 3.0, 0.2);
   // The exact pressure is in the P1 space: its error comes from the velocity's, at least order 2.
