@@ -1,7 +1,9 @@
 #include "lang/compile_array.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "fem/Element.h"
 #include "runtime/CTab.h"
 #include "lang/analyser.h"
 #include "core/clerror.h"
@@ -27,8 +29,7 @@ Expr* node(Analyser& a, Args&&... args) {
 
 const Instr* assignment(Analyser& a, Iden* source, Iden* array) {
   const Expr* value = compileExpr(a);
-  if (array->type == Iden::ftableauP0) return a.make<IarrayP0>(source, array, value, &a);
-  return a.make<Iarray>(array, value, &a);
+  return a.make<Iarray>(source, array, value, &a);
 }
 
 bool isBorder(const Analyser& a) { return a.symbol == tkIdent && a.curIden->type == Iden::bord; }
@@ -96,8 +97,10 @@ const Expr* parenthesised(Analyser& a) {
 }  // namespace
 
 const Instr* arrayDeclaration(Analyser& a) {
-  const bool p0 = a.symbol == tkFemp0;
-  const int kind = p0 ? Iden::ftableauP0 : Iden::ftableau;
+  const Element& element = a.symbol == tkFemp0        ? Element::p0()
+                            : a.symbol == tkElementWord ? *Element::named(a.curIden->name)
+                                                        : Element::p1();
+  const int kind = element.continuous() ? Iden::ftableau : Iden::ftableauP0;
   nextSymbol(a);
   Iden* mesh = a.curMesh;
   if (a.symbol == tkLParen) {
@@ -108,17 +111,14 @@ const Instr* arrayDeclaration(Analyser& a) {
   }
   if (!mesh || mesh->type != Iden::maillage) fail(Chaine(" Mesh does not exists; can't create array "));
   Iden* array = a.curIden;
-  if (array->type != Iden::inconnu && array->type != kind) fail(Chaine(" Only arrays can be redefined as same arrays  "));
+  if (array->type != Iden::inconnu &&
+      (array->type != kind || static_cast<CTab*>(array->object)->element != &element))
+    fail(Chaine(" Only arrays can be redefined as same arrays  "));
   expect(a, tkIdent);
   expect(a, tkAssign);
   if (array->type == Iden::inconnu) {
     array->type = kind;
-    if (p0)
-      array->object = a.make<CTabP0>(mesh, &a);
-    else
-      array->object = a.make<CTab>(mesh, &a);
-  } else if (p0) {
-    static_cast<CTabP0*>(array->object)->mesh = mesh;
+    array->object = a.make<CTab>(mesh, &a, element);
   } else {
     static_cast<CTab*>(array->object)->mesh = mesh;
   }
@@ -141,8 +141,8 @@ const Instr* meshP0Assignment(Analyser& a, Iden* mesh) {
 }
 
 Expr* arrayValue(Analyser& a, Iden* array) {
-  const CVirt2* f = array->type == Iden::ftableauP0 ? static_cast<const CVirt2*>(static_cast<CTabP0*>(array->object))
-                                                    : static_cast<const CVirt2*>(static_cast<CTab*>(array->object));
+  const CTab* f = static_cast<CTab*>(array->object);
+  a.arrayDegree = std::max(a.arrayDegree, f->element->degree);
   if (a.symbol == tkLParen) {
     nextSymbol(a);
     if (a.symbol != tkRParen) {
@@ -163,7 +163,15 @@ Expr* referenceOperator(Analyser& a) {
   nextSymbol(a);
   const Expr* degree = nullptr;
   const RefItem* refs = referenceList(a, word, op == tkInt ? &degree : nullptr);
-  if (op == tkInt) return node<Eintegral>(a, parenthesised(a), refs, degree, &a);
+  if (op == tkInt) {
+    // The default rule follows the degree of the arrays the integrand reads.
+    const int outer = a.arrayDegree;
+    a.arrayDegree = 0;
+    const Expr* integrand = parenthesised(a);
+    const int arrays = a.arrayDegree;
+    a.arrayDegree = std::max(outer, arrays);
+    return node<Eintegral>(a, integrand, refs, degree, &a, arrays);
+  }
   if (op == tkId) return node<EHeavyside>(a, refs, &a);
   const Expr* coefficient = parenthesised(a);
   expect(a, tkLParen);
@@ -181,5 +189,7 @@ Expr* arrayDerivative(Analyser& a) {
   Iden* array = a.curIden;
   expect(a, tkIdent);
   expect(a, tkRParen);
+  if (array->type == Iden::ftableau)
+    a.arrayDegree = std::max(a.arrayDegree, static_cast<CTab*>(array->object)->element->degree);
   return node<Eop>(a, array, op, &a);
 }

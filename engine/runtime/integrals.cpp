@@ -13,12 +13,14 @@
 #include "runtime/derivation.h"
 #include "runtime/reflist.h"
 
-Eintegral::Eintegral(const Expr* integrand, const RefItem* refs, const Expr* degree, Analyser* program)
+Eintegral::Eintegral(const Expr* integrand, const RefItem* refs, const Expr* degree, Analyser* program,
+                     int arrayDegree)
     : Expr(std::max({integrand->height(), refs->height, degree ? degree->height() : 0}) + 1),
       integrand(integrand),
       refs(refs),
       degree(degree),
-      program(program) {}
+      program(program),
+      arrayDegree(arrayDegree) {}
 
 const Expr* Eintegral::d(Derivation&) const { Derivation::refuse("Integrals cannot be differentiated"); }
 
@@ -53,7 +55,9 @@ double Eintegral::eval() const {
   }
   AssertFail(!(s.nv && s.nt), "t.nv && t.nt", "analyse", __LINE__);
   a.activeMesh = &s;
-  const TriangleRule& rule = asked ? TriangleRule::ofDegree(asked) : TriangleRule::sideMidpoints();
+  const TriangleRule& rule = asked             ? TriangleRule::ofDegree(asked)
+                             : arrayDegree > 1 ? TriangleRule::ofDegree(2 * arrayDegree + 1)
+                                               : TriangleRule::sideMidpoints();
   if (inLoop && r && r != &s) {
     // The points of the other mesh are mapped once, for the side midpoints only.
     if (&rule != &TriangleRule::sideMidpoints())

@@ -14,7 +14,9 @@ class TriangleRule;
 // exact to degree N.
 class Eintegral : public Expr {
 public:
-  Eintegral(const Expr* integrand, const RefItem* refs, const Expr* degree, Analyser* program);
+  // arrayDegree: the highest of the arrays the integrand reads; beyond 1 the default rule in the
+  // triangles is the one exact for products of two of them.
+  Eintegral(const Expr* integrand, const RefItem* refs, const Expr* degree, Analyser* program, int arrayDegree = 1);
   double eval() const override;
   const Expr* d(Derivation& dv) const override;
 
@@ -22,6 +24,7 @@ public:
   const RefItem* refs;
   const Expr* degree;  // null: the default rules
   Analyser* program;
+  int arrayDegree;
 
 private:
   // The degree asked for, 0 for the default rules.
