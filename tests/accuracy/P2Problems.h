@@ -1,7 +1,11 @@
 #pragma once
 // Problems with known solutions for P2 and Taylor–Hood elements, as the independent solver of
 // ReferenceP2.h states them, and the least-squares rate of errors over a sequence of meshes.
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,26 @@ inline double rate(const std::vector<double>& h, const std::vector<double>& erro
     sx += x, sy += y, sxx += x * x, sxy += x * y;
   }
   return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+// The P2 study of a Poisson problem on jittered squares of the given cells a side, errors against
+// Smooth: L2 rate 3 within 0.15, H1-seminorm rate 2 within 0.1, and at the vertices O(h^3), approached
+// from below where the boundary is natural (2.76, 2.91, 2.96 between consecutive levels from 8
+// cells): the least-squares slope of four levels within the L2 tolerance.
+inline void expectP2Rates(const std::string& who, const std::vector<int>& levels,
+                          const std::function<referenceP2::Errors(int cells)>& errorsAt) {
+  std::vector<double> h, l2, h1, nodal;
+  for (const int cells : levels) {
+    const referenceP2::Errors e = errorsAt(cells);
+    std::printf("%s cells %d: L2 %.4g H1 %.4g nodal %.4g\n", who.c_str(), cells, e.l2, e.h1, e.nodal);
+    h.push_back(1.0 / cells);
+    l2.push_back(e.l2);
+    h1.push_back(e.h1);
+    nodal.push_back(e.nodal);
+  }
+  EXPECT_NEAR(rate(h, l2), 3, 0.15) << who;
+  EXPECT_NEAR(rate(h, h1), 2, 0.1) << who;
+  EXPECT_GE(rate(h, nodal), 3 - 0.15) << who;
 }
 
 inline Form laplacian() {
@@ -91,6 +115,33 @@ struct StokesFlow {
   static double f1(double x, double y) { return -a2(x) * a1(y) - a(x) * a3(y) + 1; }
   static double f2(double x, double y) { return a3(x) * a(y) + a1(x) * a2(y) + 1; }
 };
+
+// L2 errors of a Taylor–Hood solution (P2 velocity u1, u2, P1 pressure p, as the reference stores
+// them), the pressure's after its mean difference from the exact one.
+struct StokesErrors {
+  double velocity, pressure;
+};
+inline StokesErrors stokesErrors(const TextMesh& m, const std::vector<double>& u1, const std::vector<double>& u2,
+                                 const std::vector<double>& p) {
+  const double e1 = referenceP2::errors(m, 2, u1, StokesFlow::u1).l2;
+  const double e2 = referenceP2::errors(m, 2, u2, StokesFlow::u2).l2;
+  const double shift = referenceP2::meanDifference(m, 1, p, StokesFlow::p);
+  return {std::hypot(e1, e2), referenceP2::errors(m, 1, p, StokesFlow::p, nullptr, nullptr, shift).l2};
+}
+
+// The Taylor–Hood study on the jittered squares of 6 to 48 cells a side: velocity rate 3, pressure 2.
+inline void expectTaylorHoodRates(const char* who, const std::function<StokesErrors(int cells)>& errorsAt) {
+  std::vector<double> h, velocity, pressure;
+  for (const int cells : {6, 12, 24, 48}) {
+    const StokesErrors e = errorsAt(cells);
+    std::printf("%s Stokes cells %d: velocity %.4g pressure %.4g\n", who, cells, e.velocity, e.pressure);
+    h.push_back(1.0 / cells);
+    velocity.push_back(e.velocity);
+    pressure.push_back(e.pressure);
+  }
+  EXPECT_NEAR(rate(h, velocity), 3, 0.2) << who;
+  EXPECT_NEAR(rate(h, pressure), 2, 0.2) << who;
+}
 
 // int grad u : grad v - p div v - q div u = int f . v, u = 0 on the boundary; P2 velocity, P1 pressure.
 inline Problem taylorHood() {
