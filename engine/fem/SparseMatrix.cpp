@@ -6,13 +6,14 @@ SparsePattern SparsePattern::ofGrid(const Grid& g) {
   SparsePattern p;
   p.n = g.nv;
   p.rowptr.assign(g.nv + 1, 0);
-  for (int i = 0; i < g.nv; ++i) p.rowptr[i + 1] = p.rowptr[i] + g.v[i].nmate + 1;
+  const VertexGraph mates = g.neighbours();
+  for (int i = 0; i < g.nv; ++i) p.rowptr[i + 1] = p.rowptr[i] + mates.degree(i) + 1;
   p.col.resize(p.rowptr[g.nv]);
   for (int i = 0; i < g.nv; ++i) {
     int* c = p.col.data() + p.rowptr[i];
     c[0] = i;
-    for (int k = 0; k < g.v[i].nmate; ++k) c[k + 1] = g.number(g.v[i].mate[k]);
-    std::sort(c, c + g.v[i].nmate + 1);
+    std::copy(mates.of(i).begin(), mates.of(i).end(), c + 1);
+    std::sort(c, c + mates.degree(i) + 1);
   }
   return p;
 }
