@@ -2,19 +2,26 @@
 
 #include "fem/Grid.h"
 
+// Each edge joins two neighbours; a prepared grid has one edge per side.
 SparsePattern SparsePattern::ofGrid(const Grid& g) {
   SparsePattern p;
   p.n = g.nv;
   p.rowptr.assign(g.nv + 1, 0);
-  const VertexGraph mates = g.neighbours();
-  for (int i = 0; i < g.nv; ++i) p.rowptr[i + 1] = p.rowptr[i] + mates.degree(i) + 1;
-  p.col.resize(p.rowptr[g.nv]);
-  for (int i = 0; i < g.nv; ++i) {
-    int* c = p.col.data() + p.rowptr[i];
-    c[0] = i;
-    std::copy(mates.of(i).begin(), mates.of(i).end(), c + 1);
-    std::sort(c, c + mates.degree(i) + 1);
+  for (int i = 0; i < g.nv; ++i) p.rowptr[i + 1] = 1;
+  for (int l = 0; l < g.ne; ++l) {
+    ++p.rowptr[g.number(g.e[l].in) + 1];
+    ++p.rowptr[g.number(g.e[l].out) + 1];
   }
+  for (int i = 0; i < g.nv; ++i) p.rowptr[i + 1] += p.rowptr[i];
+  p.col.resize(p.rowptr[g.nv]);
+  std::vector<int> fill(p.rowptr.begin(), p.rowptr.end() - 1);
+  for (int i = 0; i < g.nv; ++i) p.col[fill[i]++] = i;
+  for (int l = 0; l < g.ne; ++l) {
+    const int a = g.number(g.e[l].in), b = g.number(g.e[l].out);
+    p.col[fill[a]++] = b;
+    p.col[fill[b]++] = a;
+  }
+  for (int i = 0; i < g.nv; ++i) std::sort(p.col.begin() + p.rowptr[i], p.col.begin() + p.rowptr[i + 1]);
   return p;
 }
 
