@@ -17,6 +17,7 @@
 
 #include "../tests/support/StructuredMeshes.h"
 #include "fem/Assembly.h"
+#include "fem/Space.h"
 #include "fem/Grid.h"
 #include "fem/LinearSystem.h"
 #include "runtime/SolveList.h"
@@ -108,10 +109,11 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
     const auto t0 = Clock::now();
     p.run(sampling);
     const auto t1 = Clock::now();
-    SystemMatrix<N> m(SparsePattern::ofGrid(g));
-    assembleElements<N>(m, g, w);
-    assembleRobin<N>(m, g, w, -1);
-    const SystemVector<N> rhs = rightHandSide<N>(g, w, -1);
+    const Space space(g, Element::p1());
+    SystemMatrix<N> m(space.pattern());
+    assembleElements<N>(m, space, w);
+    assembleRobin<N>(m, space, w, -1);
+    const SystemVector<N> rhs = rightHandSide<N>(space, w, -1);
     SparseMatrix<double> scalar = scalarMatrix<N>(std::move(m));
     const auto t2 = Clock::now();
     const LinearSystem system(std::move(scalar), N, std::vector<char>(w.constrained.cc, w.constrained.cc + w.constrained.size));

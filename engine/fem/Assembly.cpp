@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "fem/Grid.h"
+#include "fem/Space.h"
 #include "core/interrupt.h"
 
 template <int N>
-void assembleElements(SystemMatrix<N>& m, const Grid& g, const SolveWork& w) {
+void assembleElements(SystemMatrix<N>& m, const Space& space, const SolveWork& w) {
   using E = SystemEntry<N>;
+  const Grid& g = space.grid();
   using Mat = typename E::Mat;
   std::fill(m.values.begin(), m.values.end(), Mat{});
   for (int k = 0; k < g.nt; ++k) {
@@ -18,10 +20,10 @@ void assembleElements(SystemMatrix<N>& m, const Grid& g, const SolveWork& w) {
     const Mat mass = E::block(w.cmass.cc, k), lap = E::block(w.clap.cc, k), dx = E::block(w.cdx.cc, k),
               dy = E::block(w.cdy.cc, k), aniso = E::block(w.caniso.cc, k), dxy = E::block(w.cdxy.cc, k),
               dyx = E::block(w.cdyx.cc, k);
-    const std::array<double, 3>& phx = g.dphidx[k];
-    const std::array<double, 3>& phy = g.dphidy[k];
-    int corner[3];
-    for (int c = 0; c < 3; ++c) corner[c] = g.number(t.v[c]);
+    const BarycentricGradients grad = barycentricGradients(t);
+    const double* phx = grad.dx;
+    const double* phy = grad.dy;
+    const LocalDofs corner = space.dofs(k);
     for (int j = 0; j < 3; ++j) {
       // Zero-order and first-order parts do not depend on the test function.
       const Mat low =
@@ -39,13 +41,15 @@ void assembleElements(SystemMatrix<N>& m, const Grid& g, const SolveWork& w) {
 }
 
 template <int N>
-void assembleRobin(SystemMatrix<N>& m, const Grid& g, const SolveWork& w, int label) {
+void assembleRobin(SystemMatrix<N>& m, const Space& space, const SolveWork& w, int label) {
   using E = SystemEntry<N>;
+  const Grid& g = space.grid();
   for (int l = 0; l < g.ne; ++l) {
     const GridEdge& e = g.e[l];
     if (!boundaryMatches(e.where, label)) continue;
     const typename E::Mat r = E::scaled(E::block(w.crobin.cc, l), e.length * 0.25);
-    const int a = g.number(e.in), b = g.number(e.out);
+    const LocalDofs ends = space.dofs(e);
+    const int a = ends[0], b = ends[1];
     m(a, a) += r;
     m(b, b) += r;
     m(a, b) += r;
@@ -54,17 +58,19 @@ void assembleRobin(SystemMatrix<N>& m, const Grid& g, const SolveWork& w, int la
 }
 
 template <int N>
-SystemVector<N> rightHandSide(const Grid& g, const SolveWork& w, int label) {
+SystemVector<N> rightHandSide(const Space& space, const SolveWork& w, int label) {
   using E = SystemEntry<N>;
   using Vec = typename E::Vec;
-  SystemVector<N> inside(g.nv), boundary(g.nv);
+  const Grid& g = space.grid();
+  SystemVector<N> inside(space.size()), boundary(space.size());
   for (int k = 0; k < g.nt; ++k) {
     const GridTriangle& t = g.t[k];
     const double sixth = t.area / 6;
+    const LocalDofs corner = space.dofs(k);
     for (int i = 0; i < 3; ++i) {
       const Vec f1 = E::vector(w.fmid.cc, g.number(t.e[(i + 1) % 3]));
       const Vec f2 = E::vector(w.fmid.cc, g.number(t.e[(i + 2) % 3]));
-      inside[g.number(t.v[i])] += E::scaled(f1 + f2, sixth);
+      inside[corner[i]] += E::scaled(f1 + f2, sixth);
     }
   }
   const double d = 1 / std::sqrt(3.0);
@@ -73,8 +79,9 @@ SystemVector<N> rightHandSide(const Grid& g, const SolveWork& w, int label) {
     if (!boundaryMatches(e.where, label)) continue;
     const Vec g1 = E::vector(w.gbnd1.cc, l), g2 = E::vector(w.gbnd2.cc, l);
     const double quarter = e.length / 4;
-    boundary[g.number(e.in)] += E::scaled(E::scaled(g1, 1 + d) + E::scaled(g2, 1 - d), quarter);
-    boundary[g.number(e.out)] += E::scaled(E::scaled(g2, 1 + d) + E::scaled(g1, 1 - d), quarter);
+    const LocalDofs ends = space.dofs(e);
+    boundary[ends[0]] += E::scaled(E::scaled(g1, 1 + d) + E::scaled(g2, 1 - d), quarter);
+    boundary[ends[1]] += E::scaled(E::scaled(g2, 1 + d) + E::scaled(g1, 1 - d), quarter);
   }
   return inside + boundary;
 }
@@ -96,9 +103,9 @@ SparseMatrix<double> scalarMatrix(SystemMatrix<N> m) {
 }
 
 #define VELMORA_ASSEMBLY(N)                                                                \
-  template void assembleElements<N>(SystemMatrix<N>&, const Grid&, const SolveWork&);      \
-  template void assembleRobin<N>(SystemMatrix<N>&, const Grid&, const SolveWork&, int);    \
-  template SystemVector<N> rightHandSide<N>(const Grid&, const SolveWork&, int);           \
+  template void assembleElements<N>(SystemMatrix<N>&, const Space&, const SolveWork&);     \
+  template void assembleRobin<N>(SystemMatrix<N>&, const Space&, const SolveWork&, int);   \
+  template SystemVector<N> rightHandSide<N>(const Space&, const SolveWork&, int);          \
   template SparseMatrix<double> scalarMatrix<N>(SystemMatrix<N>);
 VELMORA_ASSEMBLY(1)
 VELMORA_ASSEMBLY(2)
