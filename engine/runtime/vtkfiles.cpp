@@ -9,7 +9,7 @@
 #include "core/ShortestText.h"
 #include "core/clerror.h"
 #include "core/verbosity.h"
-#include "fem/FunctionSpace.h"
+#include "fem/Function.h"
 #include "fem/Grid.h"
 #include "lang/iden.h"
 #include "meshio/PvdWrite.h"
@@ -60,9 +60,9 @@ const Grid& arrayFields(const std::string& name, const std::vector<SavedValue>& 
   for (std::size_t k = first; k < values.size(); ++k) {
     const Iden* a = values[k].array;
     if (!a) refuse(name, "value " + std::to_string(k + 1) + " is not the name of an array");
-    const bool p0 = a->type == Iden::ftableauP0;
-    const EFSpace& f = p0 ? static_cast<const EFSpace&>(*static_cast<const CTabP0*>(a->object))
-                          : static_cast<const EFSpace&>(*static_cast<const CTab*>(a->object));
+    const Function& f = *static_cast<const CTab*>(a->object);
+    const bool p0 = f.element == &Element::p0();
+    if (!p0 && f.element != &Element::p1()) refuse(name, a->name + " is not a P1 or P0 array");
     if (!f.g || !f.values.cc) refuse(name, a->name + " has no values yet");
     if (g && f.g != g) refuse(name, a->name + " is not on the mesh of " + fields.front().name);
     if (!names.insert(a->name).second) refuse(name, a->name + " is given twice");
