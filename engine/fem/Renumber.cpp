@@ -105,25 +105,29 @@ private:
   // Numbers the component of u from base on; returns its size.
   int component(int u, int base) {
     bfs(u, levU_, su_);
+    // The first vertex tried is the end z unless some vertex gives a deeper structure: its
+    // structure is kept as z's.
     int z = -1;
     while (z < 0) {
       const int first = su_.start[su_.depth()];
       last_.assign(su_.order.begin() + first, su_.order.end());
       byDegree(last_.data(), last_.data() + last_.size());
       z = last_.front();
-      for (int w : last_) {
-        bfs(w, levW_, sw_);
-        if (sw_.depth() > su_.depth()) {
+      for (std::size_t i = 0; i < last_.size(); ++i) {
+        Levels& sw = i == 0 ? sz_ : sw_;
+        std::vector<int>& levW = i == 0 ? levZ_ : levW_;
+        bfs(last_[i], levW, sw);
+        if (sw.depth() > su_.depth()) {
           clear(levU_, su_);
-          std::swap(su_, sw_);
-          std::swap(levU_, levW_);
+          std::swap(su_, sw);
+          std::swap(levU_, levW);
+          if (i > 0) clear(levZ_, sz_);
           z = -1;
           break;
         }
-        clear(levW_, sw_);
+        if (i > 0) clear(levW_, sw_);
       }
     }
-    bfs(z, levZ_, sz_);
     const std::vector<int>& comp = su_.order;
     const int D = su_.depth();
     combine(comp, D, sz_.width() < su_.width());
