@@ -44,8 +44,7 @@ void forTrianglesOf(const Space& s, int dof, F&& f) {
   const Element& e = s.element();
   const int edges = g.nv * e.perVertex, inside = edges + g.ne * e.perEdge;
   if (dof < edges) {
-    const GridVertex& p = g.v[dof / e.perVertex];
-    for (int k = 0; k < p.nsupp; ++k) f(g.number(p.supp[k]));
+    for (const int code : g.cornersAt(dof / e.perVertex)) f(code / 3);
   } else if (dof < inside) {
     const GridEdge& side = g.e[(dof - edges) / e.perEdge];
     for (const GridTriangle* t : {side.left, side.right})
