@@ -2,12 +2,21 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <string>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <memory>
+#include <stdexcept>
+
+#include "core/Processes.h"
+#include "link/Session.h"
 #include "link/scilink.h"
 
 namespace {
@@ -36,7 +45,10 @@ void usage(std::FILE* to) {
       "Traces and diagnostics of the engine go to standard output and standard error. On the first text\n"
       "that fails, the framed error message goes to standard error and velmora exits with the error's\n"
       "code: 1 compile, 2 execute, 3 memory. A text that cannot be read ends it with code 66, and\n"
-      "output that cannot be written (a full disk) with code 74. Otherwise it exits 0.\n",
+      "output that cannot be written (a full disk) with code 74. Otherwise it exits 0.\n"
+      "Under mpirun (mpirun -np N velmora ...), the N processes run the same texts together and each\n"
+      "solve is spread over them (PETSc, options in PETSC_OPTIONS); rank 0 alone writes the output,\n"
+      "the messages and the files.\n",
       to);
 }
 
@@ -91,7 +103,21 @@ int run(const std::string& text, int quiet) {
   return status;
 }
 
-int runAll(int argc, char** argv) {
+// Rank 0's text, read by it alone (mpirun hands standard input to rank 0 only), to every process;
+// ok: whether it could be read.
+bool shareText(const engine::Processes* processes, bool ok, std::string& text) {
+  if (!processes) return ok;
+  int read = ok;
+  processes->broadcast(&read, sizeof read);
+  std::size_t length = text.size();
+  processes->broadcast(&length, sizeof length);
+  text.resize(length);
+  processes->broadcast(text.data(), length);
+  return read != 0;
+}
+
+int runAll(int argc, char** argv, const engine::Processes* processes) {
+  const bool reads = !processes || processes->rank() == 0;
   if (argc < 2) {
     usage(stderr);
     return kUsage;
@@ -126,18 +152,62 @@ int runAll(int argc, char** argv) {
       }
       text = argv[i];
     } else if (std::strcmp(arg, "-") == 0) {
-      if (!readAll(stdin, "standard input", text)) return kNoInput;
+      if (!shareText(processes, !reads || readAll(stdin, "standard input", text), text)) return kNoInput;
     } else if (arg[0] == '-') {
       std::fprintf(stderr, "velmora: unknown option %s\n", arg);
       usage(stderr);
       return kUsage;
-    } else if (!readFile(arg, text)) {
+    } else if (!shareText(processes, !reads || readFile(arg, text), text)) {
       return kNoInput;
     }
     if (int status = run(text, quiet)) return status;
   }
   return 0;
 }
+
+// Set by mpirun (Open MPI, or any launcher speaking PMIx or PMI) in the environment of each process.
+bool launchedByMpirun() {
+  for (const char* name : {"OMPI_COMM_WORLD_SIZE", "PMIX_RANK", "PMI_RANK"})
+    if (std::getenv(name)) return true;
+  return false;
+}
+
+// The processes this one runs with under mpirun, for the time of the run: the default session joins
+// them and leaves them before MPI ends. The processes other than rank 0 write nothing: their output
+// and messages go to /dev/null.
+class ProcessesScope {
+public:
+  ProcessesScope(int* argc, char*** argv) {
+    if (!launchedByMpirun()) return;
+    // The library links MPI, PETSc and hypre: a run without mpirun never loads them. Global, for the
+    // plugins of MPI, which see its symbols.
+    void* library = ::dlopen("libvelmora_parallel.so", RTLD_NOW | RTLD_GLOBAL);
+    if (!library) throw std::runtime_error(std::string("cannot load the processes of mpirun: ") + ::dlerror());
+    using Start = engine::Processes* (*)(int*, char***);
+    const auto start = reinterpret_cast<Start>(::dlsym(library, "velmora_start_processes"));
+    if (!start) throw std::runtime_error(std::string("cannot load the processes of mpirun: ") + ::dlerror());
+    processes_.reset(start(argc, argv));
+    if (processes_->rank() != 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::close(null);
+    }
+    if (processes_->size() > 1) velmora::Session::byDefault().joinProcesses(processes_);
+  }
+  // The session's objects are left to the end of the process, as without MPI (their destruction
+  // writes traces): PETSc and MPI end with some of theirs still held.
+  ~ProcessesScope() {
+    if (processes_) velmora::Session::byDefault().joinProcesses(nullptr);
+  }
+  ProcessesScope(const ProcessesScope&) = delete;
+  ProcessesScope& operator=(const ProcessesScope&) = delete;
+
+  const engine::Processes* processes() const { return processes_ && processes_->size() > 1 ? processes_.get() : nullptr; }
+
+private:
+  std::shared_ptr<engine::Processes> processes_;
+};
 
 }  // namespace
 
@@ -148,7 +218,8 @@ int main(int argc, char** argv) {
   // Output redirected into a file past the file-size limit: the write fails, the process goes on.
   std::signal(SIGXFSZ, SIG_IGN);
   try {
-    const int status = runAll(argc, argv);
+    const ProcessesScope processes(&argc, &argv);
+    const int status = runAll(argc, argv, processes.processes());
     // Output that was lost is no success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
       std::fputs("velmora: cannot write the standard output\n", stderr);

@@ -4,24 +4,36 @@
 #include <cmath>
 
 #include "fem/Grid.h"
+#include "fem/OwnedSystemRows.h"
 #include "core/interrupt.h"
 
+namespace {
+
+// The whole matrix as a target of the element loops.
 template <int N>
-void assembleElements(SystemMatrix<N>& m, const Grid& g, const SolveWork& w) {
+struct WholeMatrix {
+  SystemMatrix<N>& m;
+  bool wants(const int*, int) const { return true; }
+  void add(int i, int j, const typename SystemEntry<N>::Mat& e) { m(i, j) += e; }
+};
+
+// Adds the element matrix of every triangle whose corners the target wants.
+template <int N, class Target>
+void addElements(Target& m, const Grid& g, const SolveWork& w) {
   using E = SystemEntry<N>;
   using Mat = typename E::Mat;
-  std::fill(m.values.begin(), m.values.end(), Mat{});
   for (int k = 0; k < g.nt; ++k) {
     engine::checkInterrupt();
     const GridTriangle& t = g.t[k];
+    int corner[3];
+    for (int c = 0; c < 3; ++c) corner[c] = g.number(t.v[c]);
+    if (!m.wants(corner, 3)) continue;
     const double area = t.area;
     const Mat mass = E::block(w.cmass.cc, k), lap = E::block(w.clap.cc, k), dx = E::block(w.cdx.cc, k),
               dy = E::block(w.cdy.cc, k), aniso = E::block(w.caniso.cc, k), dxy = E::block(w.cdxy.cc, k),
               dyx = E::block(w.cdyx.cc, k);
     const std::array<double, 3>& phx = g.dphidx[k];
     const std::array<double, 3>& phy = g.dphidy[k];
-    int corner[3];
-    for (int c = 0; c < 3; ++c) corner[c] = g.number(t.v[c]);
     for (int j = 0; j < 3; ++j) {
       // Zero-order and first-order parts do not depend on the test function.
       const Mat low =
@@ -32,25 +44,52 @@ void assembleElements(SystemMatrix<N>& m, const Grid& g, const SolveWork& w) {
                 E::scaled(aniso, area * (phx[j] * phx[i] - phy[j] * phy[i])) -
                 E::scaled(dxy, area * phy[j] * phx[i]) - E::scaled(dyx, area * phx[j] * phy[i]);
         if (i == j) e = e + E::scaled(mass, area / 12);
-        m(corner[i], corner[j]) += e;
+        m.add(corner[i], corner[j], e);
       }
     }
   }
 }
 
-template <int N>
-void assembleRobin(SystemMatrix<N>& m, const Grid& g, const SolveWork& w, int label) {
+template <int N, class Target>
+void addRobin(Target& m, const Grid& g, const SolveWork& w, int label) {
   using E = SystemEntry<N>;
   for (int l = 0; l < g.ne; ++l) {
     const GridEdge& e = g.e[l];
     if (!boundaryMatches(e.where, label)) continue;
+    const int ends[2] = {g.number(e.in), g.number(e.out)};
+    if (!m.wants(ends, 2)) continue;
     const typename E::Mat r = E::scaled(E::block(w.crobin.cc, l), e.length * 0.25);
-    const int a = g.number(e.in), b = g.number(e.out);
-    m(a, a) += r;
-    m(b, b) += r;
-    m(a, b) += r;
-    m(b, a) += r;
+    const int a = ends[0], b = ends[1];
+    m.add(a, a, r);
+    m.add(b, b, r);
+    m.add(a, b, r);
+    m.add(b, a, r);
   }
+}
+
+}  // namespace
+
+template <int N>
+void assembleElements(SystemMatrix<N>& m, const Grid& g, const SolveWork& w) {
+  std::fill(m.values.begin(), m.values.end(), typename SystemEntry<N>::Mat{});
+  WholeMatrix<N> whole{m};
+  addElements<N>(whole, g, w);
+}
+
+template <int N>
+void assembleRobin(SystemMatrix<N>& m, const Grid& g, const SolveWork& w, int label) {
+  WholeMatrix<N> whole{m};
+  addRobin<N>(whole, g, w, label);
+}
+
+template <int N>
+void assembleElements(OwnedSystemRows<N>& m, const Grid& g, const SolveWork& w) {
+  addElements<N>(m, g, w);
+}
+
+template <int N>
+void assembleRobin(OwnedSystemRows<N>& m, const Grid& g, const SolveWork& w, int label) {
+  addRobin<N>(m, g, w, label);
 }
 
 template <int N>
@@ -98,6 +137,8 @@ SparseMatrix<double> scalarMatrix(SystemMatrix<N> m) {
 #define VELMORA_ASSEMBLY(N)                                                                \
   template void assembleElements<N>(SystemMatrix<N>&, const Grid&, const SolveWork&);      \
   template void assembleRobin<N>(SystemMatrix<N>&, const Grid&, const SolveWork&, int);    \
+  template void assembleElements<N>(OwnedSystemRows<N>&, const Grid&, const SolveWork&);   \
+  template void assembleRobin<N>(OwnedSystemRows<N>&, const Grid&, const SolveWork&, int); \
   template SystemVector<N> rightHandSide<N>(const Grid&, const SolveWork&, int);           \
   template SparseMatrix<double> scalarMatrix<N>(SystemMatrix<N>);
 VELMORA_ASSEMBLY(1)

@@ -11,6 +11,10 @@ void traceVarsolvePivot(double pivot) {
   if (verbosity >= 0) std::printf("\t\t pivot= %g\n", pivot);
 }
 
+void traceIterations(int iterations, double residual) {
+  if (verbosity >= 0) std::printf("\t\t iterations=%d residual=%g\n", iterations, residual);
+}
+
 // Both extremes start from the value at vertex 0.
 void traceMinMax(const double* x, int n, int components) {
   if (n < 1 || verbosity < 0) return;

@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "core/Processes.h"
 #include "fem/Assembly.h"
+#include "fem/DistributedSystem.h"
 #include "runtime/CTab.h"
 #include "runtime/CapturedMatrix.h"
 #include "fem/Grid.h"
@@ -70,21 +72,68 @@ std::unique_ptr<LinearSystem> factorisedSystem(const SparsePattern& graph, const
   return s;
 }
 
-// Builds the right-hand side, solves with s, prints the extremes and leaves the solution in the
-// unknowns' tables.
+// The whole right-hand side of the solve, by scalar unknowns.
 template <int N>
-void solveSystem(const LinearSystem& s, SolveList& list, const SolveWork& w, const Grid& g) {
+std::vector<double> wholeRightHandSide(const SolveWork& w, const Grid& g) {
   const SystemVector<N> rhs = rightHandSide<N>(g, w, -1);
   std::vector<double> b(std::size_t(g.nv) * N);
   for (int p = 0; p < g.nv; ++p)
     for (int q = 0; q < N; ++q) b[w.vec(p, q)] = SystemEntry<N>::component(rhs[p], q);
-  s.solve(b, w.dirichlet.cc);
+  return b;
+}
+
+// Leaves the solution b in the unknowns' tables and prints its extremes.
+template <int N>
+void takeSolution(const std::vector<double>& b, SolveList& list, const SolveWork& w, const Grid& g) {
   for (int q = 0; q < N; ++q) {
     Vector<double>& values = list.tables[q]->values;
     for (int p = 0; p < g.nv; ++p) values[p] = b[w.vec(p, q)];
   }
   traceMinMax(b.data(), g.nv, N);
+}
+
+// Builds the right-hand side, solves with s, prints the extremes and leaves the solution in the
+// unknowns' tables.
+template <int N>
+void solveSystem(const LinearSystem& s, SolveList& list, const SolveWork& w, const Grid& g) {
+  std::vector<double> b = wholeRightHandSide<N>(w, g);
+  s.solve(b, w.dirichlet.cc);
+  takeSolution<N>(b, list, w, g);
   captureIfAsked(s, g);
+}
+
+// The system assembled by each process on the triangles of its own vertices, prepared for the
+// processes' solver.
+template <int N>
+std::unique_ptr<DistributedSystem> distributedSystem(const SparsePattern& graph, const Grid& g, const SolveWork& w,
+                                                     const engine::Processes& processes) {
+  auto partition = VertexPartition::ofProcesses(graph, processes);
+  OwnedSystemRows<N> m(graph, *partition, processes.rank());
+  assembleElements<N>(m, g, w);
+  assembleRobin<N>(m, g, w, -1);
+  std::vector<char> constrained(w.constrained.cc, w.constrained.cc + w.constrained.size);
+  return std::make_unique<DistributedSystem>(std::move(m), std::move(partition), std::move(constrained), processes);
+}
+
+// The solve over several processes: the kept matrix holds the prepared system, which a later solve
+// with the same matrix name reuses as a factorisation is.
+template <int N>
+void solveDistributed(const SparsePattern& graph, KeptMatrix* kept, int r, SolveList& list, const SolveWork& w,
+                      const Grid& g) {
+  std::unique_ptr<DistributedSystem> own;
+  const DistributedSystem* s;
+  if (kept) {
+    if (r == 0 || !kept->fitsDistributed(graph, N))
+      kept->keep(distributedSystem<N>(graph, g, w, *engine::processes), graph);
+    s = kept->distributed();
+  } else {
+    own = distributedSystem<N>(graph, g, w, *engine::processes);
+    s = own.get();
+  }
+  std::vector<double> b = wholeRightHandSide<N>(w, g);
+  s->solve(b, w.dirichlet.cc);
+  traceIterations(s->iterations(), s->residual());
+  takeSolution<N>(b, list, w, g);
 }
 
 }  // namespace
@@ -100,11 +149,15 @@ void Isolve<N>::execute() const {
   requireEquations(*list);
 
   const SparsePattern graph = SparsePattern::ofGrid(g);
+  if (with && r != 0 && keptMatrixOf(with).empty()) throw ErrorExec(Chaine(" Factorized matrix does not exist "));
+  if (engine::processes && engine::processes->size() > 1) {
+    solveDistributed<N>(graph, with ? &keptMatrixOf(with) : nullptr, r, *list, w, g);
+    return;
+  }
   std::unique_ptr<LinearSystem> own;
   const LinearSystem* s;
   if (with) {
     KeptMatrix& kept = keptMatrixOf(with);
-    if (r != 0 && kept.empty()) throw ErrorExec(Chaine(" Factorized matrix does not exist "));
     // A matrix of another system size or of another mesh is rebuilt.
     if (r == 0 || !kept.fits(graph, N)) kept.keep(factorisedSystem<N>(graph, g, w), graph, 0);
     s = kept.get();
