@@ -127,7 +127,7 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
     tAssemble += seconds(t1, t2);
     tFactor += seconds(t2, t3);
     tSolve += seconds(t3, t4);
-    factorEntries = system.factorEntries();
+    factorEntries = system.solver().factorEntries().value_or(0);
   }
   const double n = double(state.iterations());
   state.counters["vertices"] = g.nv;

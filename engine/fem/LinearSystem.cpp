@@ -1,6 +1,7 @@
 #include "fem/LinearSystem.h"
 
 #include "core/interrupt.h"
+#include "fem/SolverChoice.h"
 
 bool isSymmetric(const SparseMatrix<double>& a) {
   const SparsePattern& p = a.pattern;
@@ -14,9 +15,8 @@ bool isSymmetric(const SparseMatrix<double>& a) {
   return true;
 }
 
-LinearSystem::LinearSystem(SparseMatrix<double> a, int block, std::vector<char> constrained)
-    : a_(std::move(a)), block_(block), constrained_(std::move(constrained)), diagonal_(a_.pattern.n, 1),
-      solver_(newLinearSolver()) {
+LinearSystem::LinearSystem(SparseMatrix<double> a, int block, std::vector<char> constrained, bool reused)
+    : a_(std::move(a)), block_(block), constrained_(std::move(constrained)), diagonal_(a_.pattern.n, 1) {
   const SparsePattern& p = a_.pattern;
   SparseMatrix<double> e(p);
   e.values = a_.values;
@@ -33,8 +33,9 @@ LinearSystem::LinearSystem(SparseMatrix<double> a, int block, std::vector<char> 
       }
     }
   engine::checkInterrupt();
-  solver_->analyse(e, isSymmetric(e));
-  solver_->factorise(e);
+  const bool symmetric = isSymmetric(e);
+  solver_ = newChosenSolver(p.n, symmetric, reused);
+  solver_->prepare(std::move(e), symmetric);
 }
 
 void LinearSystem::solve(std::vector<double>& b, const double* value) const {

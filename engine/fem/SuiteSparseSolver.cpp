@@ -5,32 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "fem/BlasWorkspace.h"
-#include "fem/LinearSolver.h"
+#include "fem/OneThread.h"
+#include "fem/SuiteSparseSolver.h"
 #include "core/clerror.h"
 
-// CHOLMOD's thread control. Busy-waiting worker threads cost far more than they bring on a loaded
-// machine and inside the host process, so factorisations run on one thread (the BLAS is the serial
-// OpenBLAS, which starts no threads of its own).
-extern "C" {
-int omp_get_max_active_levels();
-void omp_set_max_active_levels(int);
-}
-
 namespace {
-
-// One thread for the time of a factorisation or a solve; the host's settings come back afterwards.
-class OneThread {
-public:
-  OneThread() : levels_(omp_get_max_active_levels()) { omp_set_max_active_levels(0); }
-  ~OneThread() { omp_set_max_active_levels(levels_); }
-  OneThread(const OneThread&) = delete;
-  OneThread& operator=(const OneThread&) = delete;
-
-private:
-  int levels_;
-};
 
 [[noreturn]] void singular() { throw ErrorExec(Chaine(" The matrix of this problem is singular: it cannot be factorised")); }
 [[noreturn]] void outOfMemory() { throw ErrorMemory(Chaine("not enough memory to factorise the matrix")); }
@@ -54,42 +36,11 @@ public:
   SuiteSparseSolver(const SuiteSparseSolver&) = delete;
   SuiteSparseSolver& operator=(const SuiteSparseSolver&) = delete;
 
-  void analyse(const SparseMatrix<double>& a, bool symmetric) override {
-    const OneThread one;
-    release();
-    symmetric_ = symmetric;
-    n_ = a.pattern.n;
-    if (symmetric_) {
-      cholmod_sparse view = upperView(a);
-      factor_ = cholmod_analyze(&view, &c_);
-      if (!factor_) outOfMemory();
-      // The supernodal factorisation needs the BLAS's work space beside its factor and its largest
-      // update matrix; without room for them, the simplicial one, which calls no BLAS.
-      if (factor_->is_super && !BlasWorkspace().reserve((factor_->xsize + factor_->maxcsize) * sizeof(double))) {
-        cholmod_free_factor(&factor_, &c_);
-        c_.supernodal = CHOLMOD_SIMPLICIAL;
-        factor_ = cholmod_analyze(&view, &c_);
-        c_.supernodal = CHOLMOD_AUTO;
-        if (!factor_) outOfMemory();
-      }
-    }
-  }
+  SolverCapabilities capabilities() const override { return {.direct = true, .nonsymmetric = true, .distributed = false}; }
 
-  void factorise(const SparseMatrix<double>& a) override {
-    const OneThread one;
-    BlasWorkspace blas;
-    if (symmetric_) {
-      cholmod_sparse view = upperView(a);
-      if (!cholmod_factorize(&view, factor_, &c_) && c_.status == CHOLMOD_OUT_OF_MEMORY) outOfMemory();
-      if (c_.status == CHOLMOD_OK && pivotsOfCholesky(a)) {
-        checkPivots();
-        return;
-      }
-      // Not positive definite: factorised again by LU.
-      cholmod_free_factor(&factor_, &c_);
-      symmetric_ = false;
-    }
-    factoriseLu(a, blas);
+  void prepare(SparseMatrix<double> a, bool symmetric) override {
+    analyse(a, symmetric);
+    factorise(a);
   }
 
   void solve(std::vector<double>& b) const override {
@@ -113,10 +64,49 @@ public:
     b.swap(x);
   }
 
-  double smallestPivot() const override { return smallest_; }
-  std::int64_t factorEntries() const override { return entries_; }
+  std::optional<double> smallestPivot() const override { return smallest_; }
+  std::optional<std::int64_t> factorEntries() const override { return entries_; }
 
 private:
+  void analyse(const SparseMatrix<double>& a, bool symmetric) {
+    const OneThread one;
+    release();
+    symmetric_ = symmetric;
+    n_ = a.pattern.n;
+    if (symmetric_) {
+      cholmod_sparse view = upperView(a);
+      factor_ = cholmod_analyze(&view, &c_);
+      if (!factor_) outOfMemory();
+      // The supernodal factorisation needs the BLAS's work space beside its factor and its largest
+      // update matrix; without room for them, the simplicial one, which calls no BLAS.
+      if (factor_->is_super && !BlasWorkspace().reserve((factor_->xsize + factor_->maxcsize) * sizeof(double))) {
+        cholmod_free_factor(&factor_, &c_);
+        c_.supernodal = CHOLMOD_SIMPLICIAL;
+        factor_ = cholmod_analyze(&view, &c_);
+        c_.supernodal = CHOLMOD_AUTO;
+        if (!factor_) outOfMemory();
+      }
+    }
+  }
+
+  // The LU path takes a's arrays.
+  void factorise(SparseMatrix<double>& a) {
+    const OneThread one;
+    BlasWorkspace blas;
+    if (symmetric_) {
+      cholmod_sparse view = upperView(a);
+      if (!cholmod_factorize(&view, factor_, &c_) && c_.status == CHOLMOD_OUT_OF_MEMORY) outOfMemory();
+      if (c_.status == CHOLMOD_OK && pivotsOfCholesky(a)) {
+        checkPivots();
+        return;
+      }
+      // Not positive definite: factorised again by LU.
+      cholmod_free_factor(&factor_, &c_);
+      symmetric_ = false;
+    }
+    factoriseLu(a, blas);
+  }
+
   // The rows of a symmetric matrix are its columns: the arrays are handed over as they are, and
   // CHOLMOD reads their upper triangle.
   cholmod_sparse upperView(const SparseMatrix<double>& a) {
@@ -180,10 +170,10 @@ private:
     return smallest_ > 0;
   }
 
-  void factoriseLu(const SparseMatrix<double>& a, BlasWorkspace& blas) {
-    rowptr_ = a.pattern.rowptr;
-    col_ = a.pattern.col;
-    lu_values_ = a.values;
+  void factoriseLu(SparseMatrix<double>& a, BlasWorkspace& blas) {
+    rowptr_ = std::move(a.pattern.rowptr);
+    col_ = std::move(a.pattern.col);
+    lu_values_ = std::move(a.values);
     double control[UMFPACK_CONTROL], info[UMFPACK_INFO];
     umfpack_di_defaults(control);
     control[UMFPACK_SCALE] = UMFPACK_SCALE_SUM;
@@ -248,4 +238,4 @@ private:
 
 }  // namespace
 
-std::unique_ptr<LinearSolver> newLinearSolver() { return std::make_unique<SuiteSparseSolver>(); }
+std::unique_ptr<LinearSolver> newSuiteSparseSolver() { return std::make_unique<SuiteSparseSolver>(); }

@@ -75,6 +75,7 @@ void Session::exchange() noexcept {
   core_.exchange();
   generator_.exchange();
   grids_.exchange();
+  solver_.exchange();
   graphics_.exchange();
   run_.exchange();
 }

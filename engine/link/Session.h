@@ -4,6 +4,7 @@
 
 #include "core/CoreContext.h"
 #include "fem/GridContext.h"
+#include "fem/SolverChoice.h"
 #include "graphics/GraphicsContext.h"
 #include "link/HandedBorders.h"
 #include "mesh/GeneratorContext.h"
@@ -53,6 +54,7 @@ public:
   // Makes the session one of processes that run the same programs together: its rank and the
   // distributed solver of its solves come from them. Null (the start): it runs alone.
   void joinProcesses(std::shared_ptr<const engine::Processes> processes);
+  const engine::Processes* processes() const { return processes_.get(); }
 
   // Null until an entry point needs it and after any error.
   std::unique_ptr<Analyser> analyser;
@@ -68,6 +70,7 @@ private:
   engine::CoreContext core_;
   zent::GeneratorContext generator_;
   GridContext grids_;
+  SolverChoice solver_;
   GraphicsContext graphics_;
   engine::RunContext run_;
 };

@@ -6,6 +6,7 @@
 #include "core/Processes.h"
 #include "fem/Assembly.h"
 #include "fem/DistributedSystem.h"
+#include "fem/SolverChoice.h"
 #include "runtime/CTab.h"
 #include "runtime/CapturedMatrix.h"
 #include "fem/Grid.h"
@@ -62,13 +63,14 @@ void requireEquations(const SolveList& list) {
 
 // The assembled system of the solve with its Dirichlet conditions, factorised.
 template <int N>
-std::unique_ptr<LinearSystem> factorisedSystem(const SparsePattern& graph, const Grid& g, const SolveWork& w) {
+std::unique_ptr<LinearSystem> factorisedSystem(const SparsePattern& graph, const Grid& g, const SolveWork& w,
+                                               bool reused) {
   SystemMatrix<N> m(graph);
   assembleElements<N>(m, g, w);
   assembleRobin<N>(m, g, w, -1);
   std::vector<char> constrained(w.constrained.cc, w.constrained.cc + w.constrained.size);
-  auto s = std::make_unique<LinearSystem>(scalarMatrix<N>(std::move(m)), N, std::move(constrained));
-  tracePivot(s->smallestPivot());
+  auto s = std::make_unique<LinearSystem>(scalarMatrix<N>(std::move(m)), N, std::move(constrained), reused);
+  tracePivot(s->solver().smallestPivot());
   return s;
 }
 
@@ -98,6 +100,7 @@ template <int N>
 void solveSystem(const LinearSystem& s, SolveList& list, const SolveWork& w, const Grid& g) {
   std::vector<double> b = wholeRightHandSide<N>(w, g);
   s.solve(b, w.dirichlet.cc);
+  traceIterations(s.solver().iterations());
   takeSolution<N>(b, list, w, g);
   captureIfAsked(s, g);
 }
@@ -132,7 +135,7 @@ void solveDistributed(const SparsePattern& graph, KeptMatrix* kept, int r, Solve
   }
   std::vector<double> b = wholeRightHandSide<N>(w, g);
   s->solve(b, w.dirichlet.cc);
-  traceIterations(s->iterations(), s->residual());
+  traceIterations(IterationReport{s->iterations(), s->residual()});
   takeSolution<N>(b, list, w, g);
 }
 
@@ -150,7 +153,7 @@ void Isolve<N>::execute() const {
 
   const SparsePattern graph = SparsePattern::ofGrid(g);
   if (with && r != 0 && keptMatrixOf(with).empty()) throw ErrorExec(Chaine(" Factorized matrix does not exist "));
-  if (engine::processes && engine::processes->size() > 1) {
+  if (distributedByChoice()) {
     solveDistributed<N>(graph, with ? &keptMatrixOf(with) : nullptr, r, *list, w, g);
     return;
   }
@@ -159,10 +162,10 @@ void Isolve<N>::execute() const {
   if (with) {
     KeptMatrix& kept = keptMatrixOf(with);
     // A matrix of another system size or of another mesh is rebuilt.
-    if (r == 0 || !kept.fits(graph, N)) kept.keep(factorisedSystem<N>(graph, g, w), graph, 0);
+    if (r == 0 || !kept.fits(graph, N)) kept.keep(factorisedSystem<N>(graph, g, w, true), graph, 0);
     s = kept.get();
   } else {
-    own = factorisedSystem<N>(graph, g, w);
+    own = factorisedSystem<N>(graph, g, w, false);
     s = own.get();
   }
   solveSystem<N>(*s, *list, w, g);

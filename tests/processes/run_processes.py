@@ -67,7 +67,7 @@ def agree(a, b):
 
 
 def main():
-    mpiexec, velmora, work = sys.argv[1:4]
+    mpiexec, velmora, work = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
     shutil.rmtree(work, ignore_errors=True)
     failures = []
     for program, status in CASES:
