@@ -1,6 +1,6 @@
 // The phases of a solve statement on a disc read from a file: coefficient sampling (the pde and on
 // statements), assembly of matrix and right-hand side, factorisation (ordering included), solution;
-// and the same spread over the processes of mpirun (BM_Solve_PoissonDiscPetsc, run under
+// and the same spread over the processes of mpirun (BM_Solve_PoissonDiscDistributed, run under
 // mpirun -np P velmora-bench, or alone as one process).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -23,9 +23,12 @@
 #include "core/Processes.h"
 #include "fem/Assembly.h"
 #include "fem/DistributedSystem.h"
+#include "fem/PetscPlugin.h"
+#include "fem/Space.h"
 #include "fem/Grid.h"
 #include "fem/LinearSystem.h"
-#include "fem/PetscPlugin.h"
+#include "fem/SolverChoice.h"
+#include "fem/SolverRegistry.h"
 #include "link/scilink.h"
 #include "runtime/CTab.h"
 #include "runtime/SolveList.h"
@@ -98,8 +101,16 @@ std::string discFile(int vertices) {
   return path;
 }
 
+// backend: the solver's name (fem/SolverRegistry.h). A direct one reports its factor, an iterative one
+// its iterations and residual; the preparation of either is the factor_ms counter.
 template <int N>
-void solvePhases(benchmark::State& state, const char* unknowns, const char* equations) {
+void solvePhases(benchmark::State& state, const char* unknowns, const char* equations,
+                 const char* backend = "cholmod") {
+  if (!findSolverBackend(backend)) {
+    state.SkipWithError("no such solver in this build");
+    return;
+  }
+  solverChoice.asked = backend;
   Program p;
   p.run(p.compile("mesh th = readmesh(\"" + discFile(int(state.range(0))) + "\"); solve(" + unknowns + ") {" +
                   equations + "};"));
@@ -110,6 +121,7 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
   const Instr* sampling = p.compile(equations);
   double tSample = 0, tAssemble = 0, tFactor = 0, tSolve = 0;
   std::int64_t factorEntries = 0;
+  double iterations = 0, residual = 0;
   for (auto _ : state) {
     SolveWork w(g, N);
     list.grid = &g;
@@ -117,10 +129,11 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
     const auto t0 = Clock::now();
     p.run(sampling);
     const auto t1 = Clock::now();
-    SystemMatrix<N> m(SparsePattern::ofGrid(g));
-    assembleElements<N>(m, g, w);
-    assembleRobin<N>(m, g, w, -1);
-    const SystemVector<N> rhs = rightHandSide<N>(g, w, -1);
+    const Space space(g, Element::p1());
+    SystemMatrix<N> m(space.pattern());
+    assembleElements<N>(m, space, w);
+    assembleRobin<N>(m, space, w, -1);
+    const SystemVector<N> rhs = rightHandSide<N>(space, w, -1);
     SparseMatrix<double> scalar = scalarMatrix<N>(std::move(m));
     const auto t2 = Clock::now();
     const LinearSystem system(std::move(scalar), N, std::vector<char>(w.constrained.cc, w.constrained.cc + w.constrained.size));
@@ -137,10 +150,18 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
     tFactor += seconds(t2, t3);
     tSolve += seconds(t3, t4);
     factorEntries = system.solver().factorEntries().value_or(0);
+    if (const auto report = system.solver().iterations()) {
+      iterations = report->iterations;
+      residual = report->residual;
+    }
   }
   const double n = double(state.iterations());
   state.counters["vertices"] = g.nv;
-  state.counters["factor_entries"] = double(factorEntries);
+  if (factorEntries) state.counters["factor_entries"] = double(factorEntries);
+  if (iterations) {
+    state.counters["iterations"] = iterations;
+    state.counters["residual"] = residual;
+  }
   state.counters["sampling_ms"] = 1e3 * tSample / n;
   state.counters["assembly_ms"] = 1e3 * tAssemble / n;
   state.counters["factor_ms"] = 1e3 * tFactor / n;
@@ -150,6 +171,10 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
 
 void BM_Solve_PoissonDisc(benchmark::State& state) {
   solvePhases<1>(state, "u", "pde(u) -laplace(u) = 1; on(1) u = 0;");
+}
+
+void BM_Solve_PoissonDiscPetsc(benchmark::State& state) {
+  solvePhases<1>(state, "u", "pde(u) -laplace(u) = 1; on(1) u = 0;", "petsc");
 }
 
 void BM_Solve_System2Disc(benchmark::State& state) {
@@ -200,7 +225,7 @@ std::vector<double> ofEveryProcess(const engine::Processes& processes, double mi
 // (conjugate gradients, the whole solution gathered on every process). Times are rank 0's, each phase
 // ending when every process has ended it; memory is every process's resident set: its peak, and
 // what the linear algebra holds once solved (the system kept, over the number of unknowns).
-void BM_Solve_PoissonDiscPetsc(benchmark::State& state) {
+void BM_Solve_PoissonDiscDistributed(benchmark::State& state) {
   const engine::Processes* processes = benchmarkProcesses();
   if (!processes) {
     state.SkipWithError("no PETSc solver in this build");
@@ -222,22 +247,23 @@ void BM_Solve_PoissonDiscPetsc(benchmark::State& state) {
     list.grid = &g;
     list.work = &w;
     p.run(sampling);
-    const SparsePattern graph = SparsePattern::ofGrid(g);
+    const Space space(g, Element::p1());
+    const SparsePattern graph = space.pattern();
     const double before = residentMegabytes();
     processes->everyone(true);
     const auto t0 = Clock::now();
     auto partition = VertexPartition::ofProcesses(graph, *processes);
     const auto t1 = Clock::now();
     OwnedSystemRows<1> m(graph, *partition, processes->rank());
-    assembleElements<1>(m, g, w);
-    assembleRobin<1>(m, g, w, -1);
+    assembleElements<1>(m, space, w);
+    assembleRobin<1>(m, space, w, -1);
     processes->everyone(true);
     const auto t2 = Clock::now();
     const DistributedSystem system(std::move(m), partition,
                                    std::vector<char>(w.constrained.cc, w.constrained.cc + w.constrained.size),
                                    *processes);
     const auto t3 = Clock::now();
-    const SystemVector<1> rhs = rightHandSide<1>(g, w, -1);
+    const SystemVector<1> rhs = rightHandSide<1>(space, w, -1);
     std::vector<double> b(rhs.cc, rhs.cc + rhs.size);
     system.solve(b, w.dirichlet.cc);
     benchmark::DoNotOptimize(b.data());
@@ -274,11 +300,21 @@ BENCHMARK(BM_Solve_PoissonDisc)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(200000)
+    ->Arg(500000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Solve_System2Disc)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
-// Every process runs the same iterations: the count is fixed, not timed.
 BENCHMARK(BM_Solve_PoissonDiscPetsc)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(500000)
+    ->Arg(1000000)
+    ->Arg(4000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Solve_System2Disc)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+// The same spread over the processes of mpirun: every process runs the same iterations, so their
+// count is fixed, not timed.
+BENCHMARK(BM_Solve_PoissonDiscDistributed)
     ->Arg(10000)
     ->Arg(1000000)
     ->Arg(4000000)

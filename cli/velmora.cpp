@@ -40,7 +40,7 @@ void usage(std::FILE* to) {
       "               progress lines; only what the programs print and their errors\n"
       "  --solver=NAME  the linear solver of every solve: cholmod (CHOLMOD, or UMFPACK for a matrix\n"
       "               Cholesky refuses) or petsc (PETSc's CG with hypre's BoomerAMG for a symmetric\n"
-      "               matrix, GMRES for the others). Without it: petsc for a symmetric system of 10^6\n"
+      "               matrix, GMRES for the others). Without it: petsc for a symmetric system of 500000\n"
       "               unknowns or more that no later solve reuses (with), cholmod otherwise;\n"
       "               verbosity >= 2 prints the choice at each solve\n"
       "  --           ends velmora's arguments: the ones after it go to PETSc as they are (-ksp_rtol 1e-8,\n"

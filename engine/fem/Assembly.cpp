@@ -5,6 +5,7 @@
 
 #include "fem/Grid.h"
 #include "fem/OwnedSystemRows.h"
+#include "fem/Space.h"
 #include "core/interrupt.h"
 
 namespace {
@@ -13,27 +14,28 @@ namespace {
 template <int N>
 struct WholeMatrix {
   SystemMatrix<N>& m;
-  bool wants(const int*, int) const { return true; }
+  bool wants(const LocalDofs&) const { return true; }
   void add(int i, int j, const typename SystemEntry<N>::Mat& e) { m(i, j) += e; }
 };
 
-// Adds the element matrix of every triangle whose corners the target wants.
+// Adds the element matrix of every triangle whose degrees of freedom the target wants.
 template <int N, class Target>
-void addElements(Target& m, const Grid& g, const SolveWork& w) {
+void addElements(Target& m, const Space& space, const SolveWork& w) {
   using E = SystemEntry<N>;
+  const Grid& g = space.grid();
   using Mat = typename E::Mat;
   for (int k = 0; k < g.nt; ++k) {
     engine::checkInterrupt();
+    const LocalDofs corner = space.dofs(k);
+    if (!m.wants(corner)) continue;
     const GridTriangle& t = g.t[k];
-    int corner[3];
-    for (int c = 0; c < 3; ++c) corner[c] = g.number(t.v[c]);
-    if (!m.wants(corner, 3)) continue;
     const double area = t.area;
     const Mat mass = E::block(w.cmass.cc, k), lap = E::block(w.clap.cc, k), dx = E::block(w.cdx.cc, k),
               dy = E::block(w.cdy.cc, k), aniso = E::block(w.caniso.cc, k), dxy = E::block(w.cdxy.cc, k),
               dyx = E::block(w.cdyx.cc, k);
-    const std::array<double, 3>& phx = g.dphidx[k];
-    const std::array<double, 3>& phy = g.dphidy[k];
+    const BarycentricGradients grad = barycentricGradients(t);
+    const double* phx = grad.dx;
+    const double* phy = grad.dy;
     for (int j = 0; j < 3; ++j) {
       // Zero-order and first-order parts do not depend on the test function.
       const Mat low =
@@ -51,13 +53,14 @@ void addElements(Target& m, const Grid& g, const SolveWork& w) {
 }
 
 template <int N, class Target>
-void addRobin(Target& m, const Grid& g, const SolveWork& w, int label) {
+void addRobin(Target& m, const Space& space, const SolveWork& w, int label) {
   using E = SystemEntry<N>;
+  const Grid& g = space.grid();
   for (int l = 0; l < g.ne; ++l) {
     const GridEdge& e = g.e[l];
     if (!boundaryMatches(e.where, label)) continue;
-    const int ends[2] = {g.number(e.in), g.number(e.out)};
-    if (!m.wants(ends, 2)) continue;
+    const LocalDofs ends = space.dofs(e);
+    if (!m.wants(ends)) continue;
     const typename E::Mat r = E::scaled(E::block(w.crobin.cc, l), e.length * 0.25);
     const int a = ends[0], b = ends[1];
     m.add(a, a, r);
@@ -70,40 +73,42 @@ void addRobin(Target& m, const Grid& g, const SolveWork& w, int label) {
 }  // namespace
 
 template <int N>
-void assembleElements(SystemMatrix<N>& m, const Grid& g, const SolveWork& w) {
+void assembleElements(SystemMatrix<N>& m, const Space& space, const SolveWork& w) {
   std::fill(m.values.begin(), m.values.end(), typename SystemEntry<N>::Mat{});
   WholeMatrix<N> whole{m};
-  addElements<N>(whole, g, w);
+  addElements<N>(whole, space, w);
 }
 
 template <int N>
-void assembleRobin(SystemMatrix<N>& m, const Grid& g, const SolveWork& w, int label) {
+void assembleRobin(SystemMatrix<N>& m, const Space& space, const SolveWork& w, int label) {
   WholeMatrix<N> whole{m};
-  addRobin<N>(whole, g, w, label);
+  addRobin<N>(whole, space, w, label);
 }
 
 template <int N>
-void assembleElements(OwnedSystemRows<N>& m, const Grid& g, const SolveWork& w) {
-  addElements<N>(m, g, w);
+void assembleElements(OwnedSystemRows<N>& m, const Space& space, const SolveWork& w) {
+  addElements<N>(m, space, w);
 }
 
 template <int N>
-void assembleRobin(OwnedSystemRows<N>& m, const Grid& g, const SolveWork& w, int label) {
-  addRobin<N>(m, g, w, label);
+void assembleRobin(OwnedSystemRows<N>& m, const Space& space, const SolveWork& w, int label) {
+  addRobin<N>(m, space, w, label);
 }
 
 template <int N>
-SystemVector<N> rightHandSide(const Grid& g, const SolveWork& w, int label) {
+SystemVector<N> rightHandSide(const Space& space, const SolveWork& w, int label) {
   using E = SystemEntry<N>;
   using Vec = typename E::Vec;
-  SystemVector<N> inside(g.nv), boundary(g.nv);
+  const Grid& g = space.grid();
+  SystemVector<N> inside(space.size()), boundary(space.size());
   for (int k = 0; k < g.nt; ++k) {
     const GridTriangle& t = g.t[k];
     const double sixth = t.area / 6;
+    const LocalDofs corner = space.dofs(k);
     for (int i = 0; i < 3; ++i) {
       const Vec f1 = E::vector(w.fmid.cc, g.number(t.e[(i + 1) % 3]));
       const Vec f2 = E::vector(w.fmid.cc, g.number(t.e[(i + 2) % 3]));
-      inside[g.number(t.v[i])] += E::scaled(f1 + f2, sixth);
+      inside[corner[i]] += E::scaled(f1 + f2, sixth);
     }
   }
   const double d = 1 / std::sqrt(3.0);
@@ -112,8 +117,9 @@ SystemVector<N> rightHandSide(const Grid& g, const SolveWork& w, int label) {
     if (!boundaryMatches(e.where, label)) continue;
     const Vec g1 = E::vector(w.gbnd1.cc, l), g2 = E::vector(w.gbnd2.cc, l);
     const double quarter = e.length / 4;
-    boundary[g.number(e.in)] += E::scaled(E::scaled(g1, 1 + d) + E::scaled(g2, 1 - d), quarter);
-    boundary[g.number(e.out)] += E::scaled(E::scaled(g2, 1 + d) + E::scaled(g1, 1 - d), quarter);
+    const LocalDofs ends = space.dofs(e);
+    boundary[ends[0]] += E::scaled(E::scaled(g1, 1 + d) + E::scaled(g2, 1 - d), quarter);
+    boundary[ends[1]] += E::scaled(E::scaled(g2, 1 + d) + E::scaled(g1, 1 - d), quarter);
   }
   return inside + boundary;
 }
@@ -135,11 +141,11 @@ SparseMatrix<double> scalarMatrix(SystemMatrix<N> m) {
 }
 
 #define VELMORA_ASSEMBLY(N)                                                                \
-  template void assembleElements<N>(SystemMatrix<N>&, const Grid&, const SolveWork&);      \
-  template void assembleRobin<N>(SystemMatrix<N>&, const Grid&, const SolveWork&, int);    \
-  template void assembleElements<N>(OwnedSystemRows<N>&, const Grid&, const SolveWork&);   \
-  template void assembleRobin<N>(OwnedSystemRows<N>&, const Grid&, const SolveWork&, int); \
-  template SystemVector<N> rightHandSide<N>(const Grid&, const SolveWork&, int);           \
+  template void assembleElements<N>(SystemMatrix<N>&, const Space&, const SolveWork&);     \
+  template void assembleRobin<N>(SystemMatrix<N>&, const Space&, const SolveWork&, int);   \
+  template void assembleElements<N>(OwnedSystemRows<N>&, const Space&, const SolveWork&);  \
+  template void assembleRobin<N>(OwnedSystemRows<N>&, const Space&, const SolveWork&, int); \
+  template SystemVector<N> rightHandSide<N>(const Space&, const SolveWork&, int);          \
   template SparseMatrix<double> scalarMatrix<N>(SystemMatrix<N>);
 VELMORA_ASSEMBLY(1)
 VELMORA_ASSEMBLY(2)

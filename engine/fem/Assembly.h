@@ -4,12 +4,12 @@
 #include "fem/SystemEntry.h"
 #include "core/vect.h"
 
-class Grid;
+class Space;
 
-// The linear system of a solve with N equations (N = 1: floats) on a grid, from the coefficients
+// The linear system of a solve with N equations (N = 1: floats) in a P1 space, from the coefficients
 // sampled into its work arrays: P1 element matrices with exact integrals, Robin terms on the
 // boundary, a three-midpoint rule in the triangles and two Gauss points on the edges for the
-// right-hand side. The matrix is stored on the vertex graph of the grid.
+// right-hand side. The matrix is stored on the pattern of the space.
 template <int N>
 using SystemMatrix = SparseMatrix<typename SystemEntry<N>::Mat>;
 template <int N>
@@ -20,26 +20,26 @@ inline bool boundaryMatches(int where, int label) { return label < 0 ? where != 
 
 // Zeroes every stored entry, then adds the element matrix of every triangle.
 template <int N>
-void assembleElements(SystemMatrix<N>& m, const Grid& g, const SolveWork& w);
+void assembleElements(SystemMatrix<N>& m, const Space& space, const SolveWork& w);
 
 // Adds crobin * length / 4 to the four entries of the ends of every matching edge.
 template <int N>
-void assembleRobin(SystemMatrix<N>& m, const Grid& g, const SolveWork& w, int label);
+void assembleRobin(SystemMatrix<N>& m, const Space& space, const SolveWork& w, int label);
 
 // The same into the rows one process owns (fem/OwnedSystemRows.h), from the triangles and edges that
 // touch them.
 template <int N>
 class OwnedSystemRows;
 template <int N>
-void assembleElements(OwnedSystemRows<N>& m, const Grid& g, const SolveWork& w);
+void assembleElements(OwnedSystemRows<N>& m, const Space& space, const SolveWork& w);
 template <int N>
-void assembleRobin(OwnedSystemRows<N>& m, const Grid& g, const SolveWork& w, int label);
+void assembleRobin(OwnedSystemRows<N>& m, const Space& space, const SolveWork& w, int label);
 
 // Triangle part plus boundary part of the matching edges.
 template <int N>
-SystemVector<N> rightHandSide(const Grid& g, const SolveWork& w, int label);
+SystemVector<N> rightHandSide(const Space& space, const SolveWork& w, int label);
 
-// The same matrix by scalar unknowns: unknown q of vertex p is numbered p*N + q. For N = 1 the
+// The same matrix by scalar unknowns: unknown q of degree of freedom p is numbered p*N + q. For N = 1 the
 // matrix itself.
 template <int N>
 SparseMatrix<double> scalarMatrix(SystemMatrix<N> m);

@@ -1,9 +1,9 @@
 #include "fem/Grid.h"
 
-#include <charconv>
 #include <iostream>
 
 #include "core/AtomicFile.h"
+#include "core/ShortestText.h"
 #include "core/clerror.h"
 #include "fem/GridContext.h"
 #include "mesh/Locate.h"
@@ -76,8 +76,6 @@ void Grid::freeAll() {
   v.free();
   t.free();
   e.free();
-  dphidx.free();
-  dphidy.free();
   normal.free();
   oldpoints.free();
   oldgrid = nullptr;
@@ -162,11 +160,7 @@ void Grid::saveMsh(const char* fileName) const {
   AtomicFile file(fileName);
   std::ostream& f = file.stream();
   f << nv << '\t' << nt << '\n';
-  // The shortest text that reads back as the same double.
-  auto put = [&f](double a) {
-    char text[32];
-    f.write(text, std::to_chars(text, text + sizeof text, a).ptr - text);
-  };
+  auto put = [&f](double a) { f << shortestText(a); };
   for (int i = 0; i < nv; ++i) {
     put(v[i].x);
     f << '\t';

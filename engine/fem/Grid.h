@@ -59,8 +59,6 @@ public:
   A<GridVertex> v;
   A<GridTriangle> t;
   A<GridEdge> e;
-  A<std::array<double, 3>> dphidx;
-  A<std::array<double, 3>> dphidy;
   A<GridNormal> normal;
   // Per triangle: its count, then the codes 3k+i of the points of oldgrid's triangle k near side i
   // that fall in it.
@@ -101,8 +99,7 @@ public:
   // Profile-reducing permutation of the vertices, applied to Th as well. 0 when the graph was
   // processed (whether or not the permutation was kept), 1 when it was given up.
   int renumber();
-  // Derives supports, neighbours, edges (rebuilt unless edgesGiven), areas, lengths, normals and
-  // basis gradients.
+  // Derives supports, neighbours, edges (rebuilt unless edgesGiven), areas, lengths and normals.
   void prepare(int edgesGiven);
 
   void release();

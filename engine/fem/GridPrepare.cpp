@@ -192,21 +192,6 @@ void sumBoundaryNormals(Grid& g) {
   }
 }
 
-// The gradients of the P1 basis functions, constant on each triangle.
-void basisGradients(Grid& g) {
-  sizeTo(g.dphidx, g.nt);
-  sizeTo(g.dphidy, g.nt);
-  for (int k = 0; k < g.nt; ++k) {
-    const GridTriangle& s = g.t[k];
-    for (int j = 0; j < 3; ++j) {
-      const GridVertex& a = *s.v[(j + 1) % 3];
-      const GridVertex& b = *s.v[(j + 2) % 3];
-      g.dphidx[k][j] = (a.y - b.y) / (2 * s.area);
-      g.dphidy[k][j] = (b.x - a.x) / (2 * s.area);
-    }
-  }
-}
-
 }  // namespace
 
 void Grid::labelVertices() {
@@ -249,5 +234,4 @@ void Grid::prepare(int edgesGiven) {
   if (!edgesGiven) restoreEdgeLabels(*this, saved);
   labelVertices();
   sumBoundaryNormals(*this);
-  basisGradients(*this);
 }

@@ -26,11 +26,17 @@ public:
   const LinearSolver& solver() const { return *solver_; }
 
 private:
+  // The matrix with the conditions imposed, as the solver takes it.
+  SparseMatrix<double> eliminated() const;
+
   SparseMatrix<double> a_;
   int block_;
   std::vector<char> constrained_;
   std::vector<double> diagonal_;  // of the constrained rows: a_ii, or 1 when a_ii is 0
-  std::unique_ptr<LinearSolver> solver_;
+  bool symmetric_ = false;
+  // The solver is the automatic rule's iterative one: a solve it fails on goes to the direct one.
+  mutable bool directIfItFails_ = false;
+  mutable std::unique_ptr<LinearSolver> solver_;
 };
 
 // Whether a equals its transpose entry by entry.

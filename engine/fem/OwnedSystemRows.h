@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "fem/Assembly.h"
+#include "fem/Space.h"
 #include "fem/VertexPartition.h"
 
 // The rows of a system that one process owns under a vertex partition, on the vertex graph: local row
@@ -34,9 +35,9 @@ public:
     mirror.assign(rows.values.size(), Mat{});
   }
 
-  bool wants(const int* corners, int count) const {
-    for (int c = 0; c < count; ++c)
-      if (local_[corners[c]] >= 0) return true;
+  bool wants(const LocalDofs& dofs) const {
+    for (int d : dofs)
+      if (local_[d] >= 0) return true;
     return false;
   }
   void add(int i, int j, const Mat& e) {

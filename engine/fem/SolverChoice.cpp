@@ -1,7 +1,7 @@
 #include "fem/SolverChoice.h"
 
 #include <cstdio>
-#include <string_view>
+#include <string>
 #include <utility>
 
 #include "core/Processes.h"
@@ -15,18 +15,20 @@ void SolverChoice::exchange() noexcept { std::swap(*this, ::solverChoice); }
 
 namespace {
 
-void traceChoice(const char* backend, const char* why) {
-  if (verbosity >= 2) std::printf("\t\t solver %s: %s\n", backend, why);
+void traceChoice(const char* backend, const std::string& why) {
+  if (verbosity >= 2) std::printf("\t\t solver %s: %s\n", backend, why.c_str());
 }
 
-// Why the automatic rule keeps the direct solver; null when it takes PETSc.
-const char* directBecause(int n, bool symmetric, bool reused) {
+const std::string kSize = std::to_string(kIterativeFrom) + " unknowns";
+
+// Why the automatic rule keeps the direct solver; empty when it takes PETSc.
+std::string directBecause(int n, bool symmetric, bool reused) {
   if (!solverChoice.petscByRule) return "the default of a host";
   if (!findSolverBackend("petsc")) return "the default, PETSc not built";
   if (reused) return "the default for a factorisation kept for later solves";
   if (!symmetric) return "the default for a nonsymmetric matrix";
-  if (n < kIterativeFrom) return "the default below 1000000 unknowns";
-  return nullptr;
+  if (n < kIterativeFrom) return "the default below " + kSize;
+  return "";
 }
 
 }  // namespace
@@ -40,13 +42,13 @@ std::unique_ptr<LinearSolver> newChosenSolver(int n, bool symmetric, bool reused
     return b->make(solverChoice.petscOptions);
   }
   const SolverBackend& direct = *findSolverBackend("cholmod");
-  if (const char* why = directBecause(n, symmetric, reused)) {
+  if (const std::string why = directBecause(n, symmetric, reused); !why.empty()) {
     traceChoice(direct.name, why);
     return direct.make({});
   }
   try {
     auto s = findSolverBackend("petsc")->make(solverChoice.petscOptions);
-    traceChoice("petsc", "the default for a symmetric matrix of 1000000 unknowns or more");
+    traceChoice("petsc", "the default for a symmetric matrix of " + kSize + " or more");
     return s;
   } catch (const ErrorExec&) {
     traceChoice(direct.name, "the default, PETSc not available");

@@ -23,8 +23,10 @@ struct SolverChoice {
 extern thread_local SolverChoice solverChoice;
 
 // The automatic rule: PETSc for a symmetric system of at least this many unknowns that no later
-// solve reuses; CHOLMOD otherwise.
-inline constexpr int kIterativeFrom = 1000000;
+// solve reuses; CHOLMOD otherwise. On the unit-disc Poisson problem on one core, the two take the
+// same time to the answer at 5*10^5 unknowns (PETSc's start, 0.3 s, included), PETSc less above it;
+// a kept factorisation solves again in a fraction of an iterative solve.
+inline constexpr int kIterativeFrom = 500000;
 
 // A solver for a system of n unknowns by the calling thread's choice; reused: kept for later solves
 // (a with clause, varsolve). At verbosity >= 2 it prints the backend and why.

@@ -1,22 +1,5 @@
 #include "fem/SparseMatrix.h"
 
-#include "fem/Grid.h"
-
-SparsePattern SparsePattern::ofGrid(const Grid& g) {
-  SparsePattern p;
-  p.n = g.nv;
-  p.rowptr.assign(g.nv + 1, 0);
-  for (int i = 0; i < g.nv; ++i) p.rowptr[i + 1] = p.rowptr[i] + g.v[i].nmate + 1;
-  p.col.resize(p.rowptr[g.nv]);
-  for (int i = 0; i < g.nv; ++i) {
-    int* c = p.col.data() + p.rowptr[i];
-    c[0] = i;
-    for (int k = 0; k < g.v[i].nmate; ++k) c[k + 1] = g.number(g.v[i].mate[k]);
-    std::sort(c, c + g.v[i].nmate + 1);
-  }
-  return p;
-}
-
 SparsePattern SparsePattern::expanded(int block) const {
   if (block == 1) return *this;
   SparsePattern p;

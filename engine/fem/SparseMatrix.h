@@ -4,8 +4,6 @@
 
 #include "core/VectCheck.h"
 
-class Grid;
-
 // Positions of the stored entries of a square matrix, row by row: the columns of row i are
 // col[rowptr[i]] to col[rowptr[i+1]-1], ascending.
 struct SparsePattern {
@@ -13,8 +11,6 @@ struct SparsePattern {
   std::vector<int> rowptr{0};
   std::vector<int> col;
 
-  // The diagonal and every pair of vertices joined by a side of g.
-  static SparsePattern ofGrid(const Grid& g);
   // Every vertex pair of the pattern expanded to a full block x block coupling of their unknowns,
   // unknown q of vertex p numbered p*block + q.
   SparsePattern expanded(int block) const;

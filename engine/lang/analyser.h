@@ -39,6 +39,7 @@ public:
   int isWord = 0;
   IdenTable table;
   int nesting = 0;  // depth of the constructs being compiled
+  int arrayDegree = 0;  // highest polynomial degree of the arrays read by the expression being compiled
 
 private:
   void registerVocabulary();

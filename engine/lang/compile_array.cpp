@@ -1,13 +1,16 @@
 #include "lang/compile_array.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "fem/Element.h"
 #include "runtime/CTab.h"
 #include "lang/analyser.h"
 #include "core/clerror.h"
 #include "lang/compile_expr.h"
 #include "lang/iden.h"
 #include "lang/lexer.h"
+#include "lang/lookahead.h"
 #include "lang/token.h"
 #include "runtime/iarray.h"
 #include "runtime/integrals.h"
@@ -26,31 +29,49 @@ Expr* node(Analyser& a, Args&&... args) {
 
 const Instr* assignment(Analyser& a, Iden* source, Iden* array) {
   const Expr* value = compileExpr(a);
-  if (array->type == Iden::ftableauP0) return a.make<IarrayP0>(source, array, value, &a);
-  return a.make<Iarray>(array, value, &a);
+  return a.make<Iarray>(source, array, value, &a);
 }
 
 bool isBorder(const Analyser& a) { return a.symbol == tkIdent && a.curIden->type == Iden::bord; }
 
-// The list in parentheses after int, Id or on, chained last-first down to the mesh item.
-const RefItem* referenceList(Analyser& a, int op, const char* word) {
+// degree = N in the list of int: the word followed by '=', which no label or border can be.
+bool isDegreeArgument(Analyser& a) {
+  if (a.symbol != tkIdent || a.curIden->name != "degree") return false;
+  Lookahead ahead(a);
+  try {
+    ahead.next();
+  } catch (const ErrorCompile&) {
+    return false;  // the lexical error comes in its turn
+  }
+  return a.symbol == tkAssign;
+}
+
+// The list in parentheses after int, Id or on, chained last-first down to the mesh item. For int
+// (degree not null) the list may hold degree = N once, anywhere: the rule's degree.
+const RefItem* referenceList(Analyser& a, const char* word, const Expr** degree) {
   expect(a, tkLParen);
   Iden* mesh = a.curMesh;
-  if (a.symbol == tkIdent && a.curIden->type == Iden::maillage) {
+  const auto named = [&a, degree] { return degree && isDegreeArgument(a); };
+  if (a.symbol == tkIdent && a.curIden->type == Iden::maillage && !named()) {
     mesh = a.curIden;
     nextSymbol(a);
-    if (op != tkInt || a.symbol == tkComma) {
+    if (!degree || a.symbol == tkComma) {
       expect(a, tkComma);
-      if (!isBorder(a)) fail(Chaine(" Border name expected "));
+      if (!isBorder(a) && !named()) fail(Chaine(" Border name expected "));
     }
   }
   if (!mesh) fail(Chaine(" ") + Chaine(word) + Chaine(": there is no mesh to work on"));
   const RefItem* head = a.make<RefItem>(mesh);
   if (a.symbol == tkRParen) {
-    if (op != tkInt) fail(Chaine("Ref or Border execpted"));
+    if (!degree) fail(Chaine("Ref or Border execpted"));
   } else {
     for (;;) {
-      if (isBorder(a)) {
+      if (named()) {
+        if (*degree) fail(Chaine(" int: the degree of the quadrature is given twice"));
+        nextSymbol(a);
+        nextSymbol(a);
+        *degree = compileExpr(a);
+      } else if (isBorder(a)) {
         // The border's definition is attached once its body is compiled.
         if (!a.curIden->object) fail(Chaine(" A border cannot be named in its own definition"));
         head = a.make<RefItem>(a.curIden, nullptr, head);
@@ -76,8 +97,10 @@ const Expr* parenthesised(Analyser& a) {
 }  // namespace
 
 const Instr* arrayDeclaration(Analyser& a) {
-  const bool p0 = a.symbol == tkFemp0;
-  const int kind = p0 ? Iden::ftableauP0 : Iden::ftableau;
+  const Element& element = a.symbol == tkFemp0        ? Element::p0()
+                            : a.symbol == tkElementWord ? *Element::named(a.curIden->name)
+                                                        : Element::p1();
+  const int kind = element.continuous() ? Iden::ftableau : Iden::ftableauP0;
   nextSymbol(a);
   Iden* mesh = a.curMesh;
   if (a.symbol == tkLParen) {
@@ -88,17 +111,14 @@ const Instr* arrayDeclaration(Analyser& a) {
   }
   if (!mesh || mesh->type != Iden::maillage) fail(Chaine(" Mesh does not exists; can't create array "));
   Iden* array = a.curIden;
-  if (array->type != Iden::inconnu && array->type != kind) fail(Chaine(" Only arrays can be redefined as same arrays  "));
+  if (array->type != Iden::inconnu &&
+      (array->type != kind || static_cast<CTab*>(array->object)->element != &element))
+    fail(Chaine(" Only arrays can be redefined as same arrays  "));
   expect(a, tkIdent);
   expect(a, tkAssign);
   if (array->type == Iden::inconnu) {
     array->type = kind;
-    if (p0)
-      array->object = a.make<CTabP0>(mesh, &a);
-    else
-      array->object = a.make<CTab>(mesh, &a);
-  } else if (p0) {
-    static_cast<CTabP0*>(array->object)->mesh = mesh;
+    array->object = a.make<CTab>(mesh, &a, element);
   } else {
     static_cast<CTab*>(array->object)->mesh = mesh;
   }
@@ -121,8 +141,8 @@ const Instr* meshP0Assignment(Analyser& a, Iden* mesh) {
 }
 
 Expr* arrayValue(Analyser& a, Iden* array) {
-  const CVirt2* f = array->type == Iden::ftableauP0 ? static_cast<const CVirt2*>(static_cast<CTabP0*>(array->object))
-                                                    : static_cast<const CVirt2*>(static_cast<CTab*>(array->object));
+  const CTab* f = static_cast<CTab*>(array->object);
+  a.arrayDegree = std::max(a.arrayDegree, f->element->degree);
   if (a.symbol == tkLParen) {
     nextSymbol(a);
     if (a.symbol != tkRParen) {
@@ -141,8 +161,17 @@ Expr* referenceOperator(Analyser& a) {
   const int op = a.symbol;
   const char* word = op == tkInt ? "int" : op == tkId ? "Id" : "on";
   nextSymbol(a);
-  const RefItem* refs = referenceList(a, op, word);
-  if (op == tkInt) return node<Eintegral>(a, parenthesised(a), refs, &a);
+  const Expr* degree = nullptr;
+  const RefItem* refs = referenceList(a, word, op == tkInt ? &degree : nullptr);
+  if (op == tkInt) {
+    // The default rule follows the degree of the arrays the integrand reads.
+    const int outer = a.arrayDegree;
+    a.arrayDegree = 0;
+    const Expr* integrand = parenthesised(a);
+    const int arrays = a.arrayDegree;
+    a.arrayDegree = std::max(outer, arrays);
+    return node<Eintegral>(a, integrand, refs, degree, &a, arrays);
+  }
   if (op == tkId) return node<EHeavyside>(a, refs, &a);
   const Expr* coefficient = parenthesised(a);
   expect(a, tkLParen);
@@ -160,5 +189,7 @@ Expr* arrayDerivative(Analyser& a) {
   Iden* array = a.curIden;
   expect(a, tkIdent);
   expect(a, tkRParen);
+  if (array->type == Iden::ftableau)
+    a.arrayDegree = std::max(a.arrayDegree, static_cast<CTab*>(array->object)->element->degree);
   return node<Eop>(a, array, op, &a);
 }

@@ -5,7 +5,7 @@ class Expr;
 class Instr;
 struct Iden;
 
-// array, femp1 and femp0 declarations with their first assignment.
+// array, femp1, femp0 and femp2 declarations with their first assignment.
 const Instr* arrayDeclaration(Analyser& a);
 // u = expression (or u := expression) for an array u, after its name.
 const Instr* arrayAssignment(Analyser& a, Iden* array);

@@ -282,7 +282,7 @@ const Instr* printItems(Analyser& a, const TextPart* file, int append) {
     nextSymbol(a);
   }
   expect(a, tkRParen);
-  return a.make<Iprint>(head, file, append);
+  return a.make<Iprint>(head, file, append, a.digits);
 }
 
 const Instr* printStatement(Analyser& a) {
@@ -351,7 +351,7 @@ struct RuleTable {
     rules[tkIdent] = nameStatement;
     rules[tkMesh] = compileMesh;
     rules[tkBorder] = compileBorder;
-    rules[tkArray] = rules[tkFemp0] = arrayDeclaration;
+    rules[tkArray] = rules[tkFemp0] = rules[tkElementWord] = arrayDeclaration;
     rules[tkPlot] = rules[tkPlotp0] = plotStatement;
     rules[tkPlot3d] = plot3dStatement;
     rules[tkSolve] = solveStatement;

@@ -11,7 +11,7 @@ const char* const kNames[tkCount] = {
     " helmholtz ", " adaptmesh ", " int ",     " Id ",        " on ",        " assemble ",   " varsolve ", " convect ",
     " dx ",       " dy ",        " array ",    " laplace ",   " dxx ",       " dxy ",        " dyx ",     " dyy ",
     " dnu ",      " pde ",       " solve ",    " with ",      " append",     " number ",     " subroutine ", "~",
-    " femp0 ",    " femp1 ",     " plotp0 ",
+    " femp0 ",    " femp1 ",     " plotp0 ",    " element ",
 };
 }  // namespace
 

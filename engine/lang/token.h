@@ -9,7 +9,7 @@ enum Token : int {
   tkString = 40, tkBuildmesh, tkSavemesh, tkReadmesh, tkMovemesh, tkSave, tkRead, tkExit, tkHelmholtz, tkAdaptmesh,
   tkInt = 50, tkId, tkOn, tkAssemble, tkVarsolve, tkConvect, tkDx, tkDy, tkArray, tkLaplace,
   tkDxx = 60, tkDxy, tkDyx, tkDyy, tkDnu, tkPde, tkSolve, tkWith, tkAppend, tkNumberKw,
-  tkSubroutine = 70, tkTilde, tkFemp0, tkFemp1, tkPlotp0,
+  tkSubroutine = 70, tkTilde, tkFemp0, tkFemp1, tkPlotp0, tkElementWord,
   tkCount
 };
 

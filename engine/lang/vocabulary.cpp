@@ -1,6 +1,7 @@
 // The words every Analyser starts with: keywords, built-in functions and predefined names.
 #include <cmath>
 
+#include "fem/Element.h"
 #include "lang/analyser.h"
 #include "core/clerror.h"
 #include "lang/token.h"
@@ -79,6 +80,9 @@ void Analyser::registerVocabulary() {
   };
 
   for (const Keyword& k : kKeywords) keyword(k);
+  // The declaration words of the other elements.
+  for (const Element* e : Element::all())
+    if (!table.find(e->keyword)) keyword(Keyword{e->keyword, tkElementWord});
 
   CVirt2* min = two("min", make<CFunc2>(minRoutine));
   CVirt2* max = two("max", make<CFunc2>(maxRoutine));
@@ -148,6 +152,9 @@ void Analyser::registerVocabulary() {
   wait = number("wait");
   nrmlx = number("nrmlx");
   nrmly = number("nrmly");
+  digits = number("digits");
+  vtkascii = number("vtkascii");
   number("pi")->value[0] = 4 * std::atan(1.0);
   wait->value[0] = 1;
+  digits->value[0] = 6;
 }

@@ -6,6 +6,7 @@
 
 #include "core/RandomSource.h"
 #include "mesh/ListofIntersectionTriangles.h"
+#include "mesh/MeshArrayMemory.h"
 #include "mesh/Metric.h"
 #include "mesh/R2.h"
 #include "core/verbosity.h"
@@ -53,6 +54,8 @@ struct Vertex {
     Vertex* to;
   };
   bool hasTriangle() const { return t && tIndex >= 0 && tIndex < 3; }
+  static void* operator new[](std::size_t bytes) { return AllocateMeshArray(bytes); }
+  static void operator delete[](void* p) noexcept { FreeMeshArray(p); }
 };
 
 struct Triangle {
@@ -86,6 +89,8 @@ struct Triangle {
       w = int16_t(on ? w | flag : w & ~flag);
     }
   }
+  static void* operator new[](std::size_t bytes) { return AllocateMeshArray(bytes); }
+  static void operator delete[](void* p) noexcept { FreeMeshArray(p); }
   // Every corner's vertex points back to this triangle.
   void LinkCorners() {
     for (int k = 0; k < 3; ++k)
@@ -252,6 +257,9 @@ public:
   void FillHoleInMesh();
   // Vertex smoothing in the metric and the edge-length histogram.
   void SmoothingVertex(int nbiter, double omega);
+  // Moves free vertices of triangles with an angle below `degrees` to the mean of their neighbours
+  // where that raises the smallest angle around them, with swaps after; returns the moves made.
+  int32_t RaiseSmallAngles(double degrees);
   void ShowHistogram() const;
 
   // Metric construction and limitation, in place on the vertex metrics (by intersection).

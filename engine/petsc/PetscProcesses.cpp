@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ public:
 
   void prepare(const engine::OwnedRows& a, bool symmetric) override {
     const OneThread one;
-    ksp_.reset();
+    method_.reset();
     matrix_.reset();
     count_ = a.count;
     size_ = a.size;
@@ -32,9 +33,8 @@ public:
     // the blocks of PETSc's own layout.
     check(MatMPIAIJSetPreallocationCSR(matrix_.handle, a.rowptr.data(), a.col.data(), a.values.data()),
           "MatMPIAIJSetPreallocationCSR");
-    check(KSPCreate(PETSC_COMM_WORLD, &ksp_.handle), "KSPCreate");
-    configure(ksp_.handle, matrix_.handle, options_.handle, symmetric);
-    check(KSPSetUp(ksp_.handle), "KSPSetUp");
+    method_.emplace(PETSC_COMM_WORLD, matrix_.handle, options_.handle);
+    method_->prepare(symmetric);
   }
 
   void solve(const double* b, double* x) override {
@@ -42,7 +42,7 @@ public:
     Owned<Vec, VecDestroy> rhs, solution;
     check(VecCreateMPIWithArray(PETSC_COMM_WORLD, 1, count_, size_, b, &rhs.handle), "VecCreateMPIWithArray");
     check(VecCreateMPIWithArray(PETSC_COMM_WORLD, 1, count_, size_, x, &solution.handle), "VecCreateMPIWithArray");
-    report_ = solveWith(ksp_.handle, matrix_.handle, rhs.handle, solution.handle);
+    report_ = method_->solve(rhs.handle, solution.handle);
   }
 
   int iterations() const override { return report_.iterations; }
@@ -51,7 +51,7 @@ public:
 private:
   Owned<PetscOptions, PetscOptionsDestroy> options_;
   Owned<Mat, MatDestroy> matrix_;
-  Owned<KSP, KSPDestroy> ksp_;
+  std::optional<KrylovMethod> method_;
   int count_ = 0;
   int size_ = 0;
   IterationReport report_{0, 0};

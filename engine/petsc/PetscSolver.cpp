@@ -4,6 +4,7 @@
 #include <petscksp.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <string>
 #include <type_traits>
@@ -42,14 +43,14 @@ public:
 
   void prepare(SparseMatrix<double> a, bool symmetric) override {
     const OneThread one;
-    ksp_.reset();
+    method_.reset();
     matrix_.reset();
     a_ = std::move(a);
     n_ = a_.pattern.n;
     if (n_ == 0) return;
     wrap();
-    configure(symmetric);
-    check(KSPSetUp(ksp_.handle), "KSPSetUp");
+    method_.emplace(PETSC_COMM_SELF, matrix_.handle, options_.handle);
+    method_->prepare(symmetric);
   }
 
   void solve(std::vector<double>& b) const override {
@@ -59,7 +60,7 @@ public:
     Owned<Vec, VecDestroy> rhs, x;
     check(VecCreateSeqWithArray(PETSC_COMM_SELF, 1, n_, b.data(), &rhs.handle), "VecCreateSeqWithArray");
     check(VecDuplicate(rhs.handle, &x.handle), "VecDuplicate");
-    report_ = solveWith(ksp_.handle, matrix_.handle, rhs.handle, x.handle);
+    report_ = method_->solve(rhs.handle, x.handle);
     const PetscScalar* values = nullptr;
     check(VecGetArrayRead(x.handle, &values), "VecGetArrayRead");
     std::copy_n(values, n_, b.begin());
@@ -70,8 +71,8 @@ public:
 
 private:
   // The matrix on a's own arrays where PETSc's index type is int; a copy of the indices otherwise.
-  // One process holds all the rows: a matrix distributed by rows would be an MPIAIJ of the rows
-  // this process owns, on the communicator of the processes.
+  // One process holds all the rows (the distributed solver, petsc/PetscProcesses.cpp, holds an
+  // MPIAIJ matrix of the rows each process owns).
   void wrap() {
     SparsePattern& p = a_.pattern;
     check(MatCreateSeqAIJWithArrays(PETSC_COMM_SELF, n_, n_, indices(p.rowptr, rowptr_), indices(p.col, col_),
@@ -79,17 +80,12 @@ private:
           "MatCreateSeqAIJWithArrays");
   }
 
-  void configure(bool symmetric) {
-    check(KSPCreate(PETSC_COMM_SELF, &ksp_.handle), "KSPCreate");
-    ::configure(ksp_.handle, matrix_.handle, options_.handle, symmetric);
-  }
-
   SparseMatrix<double> a_{SparsePattern{}};
   std::vector<PetscInt> rowptr_, col_;  // a's indices, when PetscInt is not int
   int n_ = 0;
   Owned<PetscOptions, PetscOptionsDestroy> options_;
   Owned<Mat, MatDestroy> matrix_;
-  Owned<KSP, KSPDestroy> ksp_;
+  mutable std::optional<KrylovMethod> method_;
   mutable IterationReport report_{0, 0};
 };
 

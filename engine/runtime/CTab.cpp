@@ -22,22 +22,17 @@ void rebind(Iden* mesh, Grid* G) {
 
 double CTab::eval(double a, double b) const {
   requireValues();
+  if (!element->continuous()) return evalDiscontinuous(a, b);
   if (g == context->grid) {
     if (context->triangle >= 0)
       return valueOnTriangle(context->triangle, context->lambda[0], context->lambda[1], context->lambda[2]);
     if (context->vertex >= 0) return values[context->vertex];
   }
-  if (!g->Th || g->nv > values.size) AssertFail(true, "g->Th && g->nv <= size", "analyse", __LINE__);
+  if (!g->Th || space().size() > values.size) AssertFail(true, "g->Th && g->nv <= size", "analyse", __LINE__);
   return valueAtPoint(a, b);
 }
 
-void CTab::attach(Grid* G) {
-  P1::attach(G);
-  rebind(mesh, G);
-}
-
-double CTabP0::eval(double a, double b) const {
-  requireValues();
+double CTab::evalDiscontinuous(double a, double b) const {
   // One value per triangle: the check is against nt.
   if (!g->Th || g->nt > values.size) AssertFail(true, "g->Th && g->nt <= size", "analyse", __LINE__);
   if (g == context->grid) {
@@ -51,7 +46,7 @@ double CTabP0::eval(double a, double b) const {
   return values[kt];
 }
 
-void CTabP0::attach(Grid* G) {
-  P0::attach(G);
+void CTab::attach(Grid* G) {
+  Function::attach(G);
   rebind(mesh, G);
 }

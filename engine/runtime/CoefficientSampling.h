@@ -1,6 +1,4 @@
 #pragma once
-#include <vector>
-
 #include "runtime/instr.h"
 
 class Analyser;
@@ -8,9 +6,8 @@ class RefItem;
 class SolveList;
 class TermTable;
 
-// pde(u) of a solve: runs its on statements, then samples its coefficients into the solve's work
-// arrays for equation q: the right-hand side at the midpoints of the sides of every triangle, the
-// operator coefficients at the centroids.
+// pde(u) of a solve: runs its on statements, then hands fem its coefficients for equation q, to be
+// evaluated at the points fem chooses.
 class Ipde : public Instr {
 public:
   Ipde(SolveList* list, int q, const TermTable* terms, const Instr* body, Analyser& a)
@@ -25,7 +22,7 @@ public:
 };
 
 // on(labels) of equation q: with a dnu term, the Robin coefficient and the boundary right-hand side
-// on the matching edges; without, the Dirichlet value at the matching vertices.
+// on the matching edges; without, the Dirichlet value at the matching degrees of freedom.
 class Isur : public Instr {
 public:
   Isur(SolveList* list, int q, const RefItem* labels, const TermTable* terms, Analyser& a)
@@ -37,8 +34,4 @@ public:
   const RefItem* labels;  // chain ending in an item without mesh
   const TermTable* terms;
   Analyser& a;
-
-private:
-  void robin(const std::vector<int>& wanted) const;
-  void dirichlet(const std::vector<int>& wanted) const;
 };

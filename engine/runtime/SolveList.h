@@ -5,6 +5,7 @@ struct Iden;
 class CTab;
 class Grid;
 struct SolveWork;
+class SystemAssembly;
 
 // The unknowns of one solve statement, shared by the pde and on statements compiled inside it.
 class SolveList : public Node {
@@ -16,7 +17,10 @@ public:
   Grid* grid = nullptr;  // the solve mesh's grid; set again by every execution
   CTab* tables[kMaxUnknowns] = {};
   Iden* names[kMaxUnknowns] = {};
-  SolveWork* work = nullptr;  // the work arrays while the solve executes, else null
+  // While the solve executes, one of them receives the coefficients: the work arrays of an all-P1
+  // system, or the assembly of a system with unknowns in other spaces.
+  SolveWork* work = nullptr;
+  SystemAssembly* mixed = nullptr;
   int stated = 0;             // while it executes, bit q is set once pde(q) has run
 
   // Position of name among the unknowns, -1 when absent.

@@ -1,7 +1,9 @@
 #include "runtime/SolveStatement.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Processes.h"
 #include "fem/Assembly.h"
@@ -14,6 +16,9 @@
 #include "runtime/SolveList.h"
 #include "fem/SolveTrace.h"
 #include "fem/SolveWork.h"
+#include "fem/Space.h"
+#include "fem/SystemAssembly.h"
+#include "runtime/hoststate.h"
 #include "lang/analyser.h"
 #include "core/clerror.h"
 #include "lang/iden.h"
@@ -28,18 +33,21 @@ Grid& statementGrid(Iden* mesh) {
 
 namespace {
 
-// The active mesh and the list's work arrays for the time of one execution.
+// The active mesh and the list's work arrays (or assembly) for the time of one execution.
 class SolveScope {
 public:
-  SolveScope(Analyser& a, SolveList& list, Grid& g, SolveWork& w) : a_(a), list_(list), active_(a.activeMesh) {
+  SolveScope(Analyser& a, SolveList& list, Grid& g, SolveWork* w, SystemAssembly* m)
+      : a_(a), list_(list), active_(a.activeMesh) {
     a.activeMesh = &g;
     list.grid = &g;
-    list.work = &w;
+    list.work = w;
+    list.mixed = m;
     list.stated = 0;
   }
   ~SolveScope() {
     a_.activeMesh = active_;
     list_.work = nullptr;
+    list_.mixed = nullptr;
   }
   SolveScope(const SolveScope&) = delete;
   SolveScope& operator=(const SolveScope&) = delete;
@@ -63,11 +71,11 @@ void requireEquations(const SolveList& list) {
 
 // The assembled system of the solve with its Dirichlet conditions, factorised.
 template <int N>
-std::unique_ptr<LinearSystem> factorisedSystem(const SparsePattern& graph, const Grid& g, const SolveWork& w,
+std::unique_ptr<LinearSystem> factorisedSystem(const SparsePattern& graph, const Space& space, const SolveWork& w,
                                                bool reused) {
   SystemMatrix<N> m(graph);
-  assembleElements<N>(m, g, w);
-  assembleRobin<N>(m, g, w, -1);
+  assembleElements<N>(m, space, w);
+  assembleRobin<N>(m, space, w, -1);
   std::vector<char> constrained(w.constrained.cc, w.constrained.cc + w.constrained.size);
   auto s = std::make_unique<LinearSystem>(scalarMatrix<N>(std::move(m)), N, std::move(constrained), reused);
   tracePivot(s->solver().smallestPivot());
@@ -76,8 +84,9 @@ std::unique_ptr<LinearSystem> factorisedSystem(const SparsePattern& graph, const
 
 // The whole right-hand side of the solve, by scalar unknowns.
 template <int N>
-std::vector<double> wholeRightHandSide(const SolveWork& w, const Grid& g) {
-  const SystemVector<N> rhs = rightHandSide<N>(g, w, -1);
+std::vector<double> wholeRightHandSide(const SolveWork& w, const Space& space) {
+  const Grid& g = space.grid();
+  const SystemVector<N> rhs = rightHandSide<N>(space, w, -1);
   std::vector<double> b(std::size_t(g.nv) * N);
   for (int p = 0; p < g.nv; ++p)
     for (int q = 0; q < N; ++q) b[w.vec(p, q)] = SystemEntry<N>::component(rhs[p], q);
@@ -97,23 +106,23 @@ void takeSolution(const std::vector<double>& b, SolveList& list, const SolveWork
 // Builds the right-hand side, solves with s, prints the extremes and leaves the solution in the
 // unknowns' tables.
 template <int N>
-void solveSystem(const LinearSystem& s, SolveList& list, const SolveWork& w, const Grid& g) {
-  std::vector<double> b = wholeRightHandSide<N>(w, g);
+void solveSystem(const LinearSystem& s, SolveList& list, const SolveWork& w, const Space& space) {
+  std::vector<double> b = wholeRightHandSide<N>(w, space);
   s.solve(b, w.dirichlet.cc);
   traceIterations(s.solver().iterations());
-  takeSolution<N>(b, list, w, g);
-  captureIfAsked(s, g);
+  takeSolution<N>(b, list, w, space.grid());
+  captureIfAsked(s, space.grid());
 }
 
 // The system assembled by each process on the triangles of its own vertices, prepared for the
 // processes' solver.
 template <int N>
-std::unique_ptr<DistributedSystem> distributedSystem(const SparsePattern& graph, const Grid& g, const SolveWork& w,
-                                                     const engine::Processes& processes) {
+std::unique_ptr<DistributedSystem> distributedSystem(const SparsePattern& graph, const Space& space,
+                                                     const SolveWork& w, const engine::Processes& processes) {
   auto partition = VertexPartition::ofProcesses(graph, processes);
   OwnedSystemRows<N> m(graph, *partition, processes.rank());
-  assembleElements<N>(m, g, w);
-  assembleRobin<N>(m, g, w, -1);
+  assembleElements<N>(m, space, w);
+  assembleRobin<N>(m, space, w, -1);
   std::vector<char> constrained(w.constrained.cc, w.constrained.cc + w.constrained.size);
   return std::make_unique<DistributedSystem>(std::move(m), std::move(partition), std::move(constrained), processes);
 }
@@ -121,22 +130,84 @@ std::unique_ptr<DistributedSystem> distributedSystem(const SparsePattern& graph,
 // The solve over several processes: the kept matrix holds the prepared system, which a later solve
 // with the same matrix name reuses as a factorisation is.
 template <int N>
-void solveDistributed(const SparsePattern& graph, KeptMatrix* kept, int r, SolveList& list, const SolveWork& w,
-                      const Grid& g) {
+void solveDistributed(const SparsePattern& graph, Iden* with, int r, SolveList& list, const SolveWork& w,
+                      const Space& space) {
   std::unique_ptr<DistributedSystem> own;
   const DistributedSystem* s;
-  if (kept) {
-    if (r == 0 || !kept->fitsDistributed(graph, N))
-      kept->keep(distributedSystem<N>(graph, g, w, *engine::processes), graph);
-    s = kept->distributed();
+  if (with) {
+    KeptMatrix& kept = keptMatrixOf(with);
+    if (r != 0 && kept.empty()) throw ErrorExec(Chaine(" Factorized matrix does not exist "));
+    if (r == 0 || !kept.fitsDistributed(graph, N))
+      kept.keep(distributedSystem<N>(graph, space, w, *engine::processes), graph);
+    s = kept.distributed();
   } else {
-    own = distributedSystem<N>(graph, g, w, *engine::processes);
+    own = distributedSystem<N>(graph, space, w, *engine::processes);
     s = own.get();
   }
-  std::vector<double> b = wholeRightHandSide<N>(w, g);
+  std::vector<double> b = wholeRightHandSide<N>(w, space);
   s->solve(b, w.dirichlet.cc);
   traceIterations(IterationReport{s->iterations(), s->residual()});
-  takeSolution<N>(b, list, w, g);
+  takeSolution<N>(b, list, w, space.grid());
+}
+
+// Whether every unknown is a P1 array: the system then has one block of N unknowns per vertex.
+bool allP1(const SolveList& list) {
+  for (int q = 0; q < list.count; ++q)
+    if (list.tables[q]->element != &Element::p1()) return false;
+  return true;
+}
+
+// The factors kept under a with name, rebuilt when r is 0 or they belong to another system.
+template <class Build>
+const LinearSystem& keptSystem(Iden* with, int r, const SparsePattern& graph, int block, Build build) {
+  KeptMatrix& kept = keptMatrixOf(with);
+  if (r != 0 && kept.empty()) throw ErrorExec(Chaine(" Factorized matrix does not exist "));
+  // A matrix of another system size or of another mesh is rebuilt.
+  if (r == 0 || !kept.fits(graph, block)) kept.keep(build(), graph, 0);
+  return *kept.get();
+}
+
+// A system whose unknowns keep their own spaces: assembled while the body runs, one scalar unknown
+// per degree of freedom.
+void solveMixed(Analyser& a, SolveList& list, Grid& g, Iden* with, int r, const Instr* body) {
+  std::vector<Space> spaces;
+  for (int q = 0; q < list.count; ++q) spaces.emplace_back(g, *list.tables[q]->element);
+  const SparsePattern graph = systemPattern(spaces);
+  bool reuse = false;
+  if (with) {
+    KeptMatrix& kept = keptMatrixOf(with);
+    if (r != 0 && kept.empty()) throw ErrorExec(Chaine(" Factorized matrix does not exist "));
+    reuse = r != 0 && kept.fits(graph, 1);
+  }
+  if (engine::captureMatrix)
+    throw ErrorExec(Chaine(" getMatrix: the matrix of a system with unknowns outside P1 has no profile layout"));
+  SystemAssembly system(std::move(spaces), !reuse);
+  {
+    SolveScope scope(a, list, g, nullptr, &system);
+    body->execute();
+    requireEquations(list);
+  }
+  auto build = [&] {
+    auto s = std::make_unique<LinearSystem>(std::move(*system.matrix), 1, system.constrained, with != nullptr);
+    tracePivot(s->solver().smallestPivot());
+    return s;
+  };
+  std::unique_ptr<LinearSystem> own;
+  const LinearSystem* s;
+  if (with) {
+    s = &keptSystem(with, reuse ? 1 : 0, graph, 1, build);
+  } else {
+    own = build();
+    s = own.get();
+  }
+  std::vector<double> x = system.rhs;
+  s->solve(x, system.value.data());
+  traceIterations(s->solver().iterations());
+  for (int q = 0; q < list.count; ++q) {
+    Vector<double>& values = list.tables[q]->values;
+    std::copy_n(x.data() + system.offset(q), system.space(q).size(), values.cc);
+    traceMinMax(x.data() + system.offset(q), system.space(q).size(), 1);
+  }
 }
 
 }  // namespace
@@ -146,29 +217,24 @@ void Isolve<N>::execute() const {
   Grid& g = statementGrid(mesh);
   const int r = withValue ? truncToInt(withValue->eval()) : 0;
   for (int j = 0; j < list->count; ++j) list->tables[j]->attach(&g);
+  if (!allP1(*list)) return solveMixed(a, *list, g, with, r, body);
+  const Space space(g, Element::p1());
   SolveWork w(g, N);
-  SolveScope scope(a, *list, g, w);
+  SolveScope scope(a, *list, g, &w, nullptr);
   body->execute();
   requireEquations(*list);
 
-  const SparsePattern graph = SparsePattern::ofGrid(g);
-  if (with && r != 0 && keptMatrixOf(with).empty()) throw ErrorExec(Chaine(" Factorized matrix does not exist "));
-  if (distributedByChoice()) {
-    solveDistributed<N>(graph, with ? &keptMatrixOf(with) : nullptr, r, *list, w, g);
-    return;
-  }
+  const SparsePattern graph = space.pattern();
+  if (distributedByChoice()) return solveDistributed<N>(graph, with, r, *list, w, space);
   std::unique_ptr<LinearSystem> own;
   const LinearSystem* s;
   if (with) {
-    KeptMatrix& kept = keptMatrixOf(with);
-    // A matrix of another system size or of another mesh is rebuilt.
-    if (r == 0 || !kept.fits(graph, N)) kept.keep(factorisedSystem<N>(graph, g, w, true), graph, 0);
-    s = kept.get();
+    s = &keptSystem(with, r, graph, N, [&] { return factorisedSystem<N>(graph, space, w, true); });
   } else {
-    own = factorisedSystem<N>(graph, g, w, false);
+    own = factorisedSystem<N>(graph, space, w, false);
     s = own.get();
   }
-  solveSystem<N>(*s, *list, w, g);
+  solveSystem<N>(*s, *list, w, space);
 }
 
 template class Isolve<1>;

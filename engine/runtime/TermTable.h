@@ -1,15 +1,15 @@
 #pragma once
 #include <vector>
 
+#include "fem/CoefficientSource.h"
 #include "runtime/node.h"
 
 class Expr;
 
 // Operator terms of a pde (width 10) or on (width 5) statement: per unknown j and operator op, a
 // coefficient expression and a code at j*width + op.
-class TermTable : public Node {
+class TermTable : public Node, public Term {
 public:
-  enum Op { rhs = 0, self, dx, dy, dnu, laplace, dxx, dxy, dyx, dyy };
   static constexpr int kPdeWidth = 10;
   static constexpr int kOnWidth = 5;
   static constexpr int kAbsent = -1;

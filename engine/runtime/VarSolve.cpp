@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "fem/Assembly.h"
 #include "runtime/CTab.h"
 #include "runtime/CapturedMatrix.h"
 #include "runtime/ContextScope.h"
 #include "fem/Grid.h"
+#include "fem/Space.h"
+#include "runtime/hoststate.h"
 #include "runtime/KeptMatrix.h"
 #include "runtime/SolveStatement.h"
 #include "fem/SolveTrace.h"
@@ -70,7 +74,86 @@ void probe(Analyser& a, const Grid& g, CTab* const* u, CTab* const* v, Iden* for
   }
 }
 
+// The same for pairs in any spaces, pair k numbered after the degrees of freedom of the pairs before
+// it, each degree of freedom probed at its support point in every triangle holding it.
+void probeSpaces(Analyser& a, const Grid& g, std::span<CTab* const> u, std::span<CTab* const> v, Iden* form,
+                 const Instr* body, const std::vector<int>& offset, SparseMatrix<double>* m, std::vector<double>& b) {
+  ContextScope scope(a, const_cast<Grid*>(&g));
+  const int n = int(u.size());
+  for (int k = 0; k < n; ++k) {
+    std::fill_n(u[k]->values.cc, u[k]->values.size, 0.0);
+    std::fill_n(v[k]->values.cc, v[k]->values.size, 0.0);
+  }
+  const double* value = form->numberStorage();
+  for (int t = 0; t < g.nt; ++t) {
+    const GridTriangle& tr = g.t[t];
+    for (int k = 0; k < n; ++k) {
+      const Element& e = *v[k]->element;
+      const LocalDofs rows = v[k]->space().dofs(t);
+      for (int j = 0; j < rows.count; ++j) {
+        const std::array<double, 3>& l = e.nodes[j];
+        const bool atVertex = j < 3 * e.perVertex;
+        const int corner = atVertex ? j / e.perVertex : -1;
+        const GridVertex* p = atVertex ? tr.v[corner] : nullptr;
+        const double x = l[0] * tr.v[0]->x + l[1] * tr.v[1]->x + l[2] * tr.v[2]->x;
+        const double y = l[0] * tr.v[0]->y + l[1] * tr.v[1]->y + l[2] * tr.v[2]->y;
+        auto evaluate = [&] {
+          a.SetPoint(1, p ? p->x : x, p ? p->y : y, p ? p->where : tr.where, l.data(), p ? g.number(p) : -1,
+                     atVertex ? corner : -1, t);
+          body->execute();
+          return *value;
+        };
+        v[k]->values[rows[j]] = 1;
+        const double z = evaluate();
+        b[offset[k] + rows[j]] -= z;
+        for (int mm = 0; m && mm < n; ++mm) {
+          const LocalDofs cols = u[mm]->space().dofs(t);
+          for (const int c : cols) {
+            u[mm]->values[c] = 1;
+            (*m)(offset[k] + rows[j], offset[mm] + c) += evaluate() - z;
+            u[mm]->values[c] = 0;
+          }
+        }
+        v[k]->values[rows[j]] = 0;
+      }
+    }
+  }
+}
+
 }  // namespace
+
+template <int N>
+void Ivarsolve<N>::solveInSpaces(Grid& g, KeptMatrix& kept, int mode) const {
+  std::vector<Space> spaces;
+  std::vector<int> offset{0};
+  for (int k = 0; k < N; ++k) {
+    if (u[k]->element != v[k]->element)
+      throw ErrorExec(Chaine(" varsolve: an unknown and its test function must be arrays of the same kind"));
+    spaces.emplace_back(g, *u[k]->element);
+    offset.push_back(offset.back() + spaces.back().size());
+  }
+  SparsePattern graph = systemPattern(spaces);
+  if (mode < 0 && (kept.pairs != N || !kept.fits(graph, 1)))
+    throw ErrorExec(Chaine("Can't re-use a matrix with different size "));
+  if (engine::captureMatrix)
+    throw ErrorExec(Chaine(" getMatrix: the matrix of a system with unknowns outside P1 has no profile layout"));
+  std::vector<double> x(std::size_t(offset.back()), 0.0);
+  std::unique_ptr<SparseMatrix<double>> m;
+  if (mode >= 0) m = std::make_unique<SparseMatrix<double>>(graph);
+  probeSpaces(a, g, u, v, name, body, offset, m.get(), x);
+  std::unique_ptr<LinearSystem> fresh;
+  const LinearSystem* s = kept.get();
+  if (mode >= 0) {
+    fresh = std::make_unique<LinearSystem>(std::move(*m), 1, std::vector<char>(x.size(), 0), mode == build);
+    s = fresh.get();
+  }
+  s->solve(x, nullptr);
+  if (mode >= 0) traceVarsolvePivot(s->solver().smallestPivot());
+  traceVarsolveIterations(s->solver().iterations());
+  for (int k = 0; k < N; ++k) std::copy_n(x.data() + offset[k], spaces[k].size(), u[k]->values.cc);
+  if (mode == build) kept.keep(std::move(fresh), std::move(graph), N);
+  if (mode == reuseLast) kept.clear();
+}
 
 template <int N>
 void Ivarsolve<N>::execute() const {
@@ -83,12 +166,13 @@ void Ivarsolve<N>::execute() const {
   }
   const Mode mode = modeOf(flag);
   KeptMatrix& kept = keptMatrixOf(name);
-  SparsePattern graph = SparsePattern::ofGrid(g);
-  if (mode < 0) {
-    if (kept.empty()) throw ErrorExec(Chaine(" Matrix does not exist "));
-    // Factors of another mesh would be read outside the new right-hand side.
-    if (kept.pairs != N || !kept.fits(graph, N)) throw ErrorExec(Chaine("Can't re-use a matrix with different size "));
-  }
+  if (mode < 0 && kept.empty()) throw ErrorExec(Chaine(" Matrix does not exist "));
+  for (int k = 0; k < N; ++k)
+    if (u[k]->element != &Element::p1() || v[k]->element != &Element::p1()) return solveInSpaces(g, kept, mode);
+  SparsePattern graph = Space(g, Element::p1()).pattern();
+  // Factors of another mesh would be read outside the new right-hand side.
+  if (mode < 0 && (kept.pairs != N || !kept.fits(graph, N)))
+    throw ErrorExec(Chaine("Can't re-use a matrix with different size "));
   SystemVector<N> b(g.nv);
   std::unique_ptr<SystemMatrix<N>> m;
   if (mode >= 0) m = std::make_unique<SystemMatrix<N>>(graph);

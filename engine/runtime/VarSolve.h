@@ -4,6 +4,8 @@
 class Analyser;
 class CTab;
 class Expr;
+class Grid;
+class KeptMatrix;
 struct Iden;
 
 // varsolve(mesh, flag) name(u1, v1, ...) with body, for N = 1 to 3 pairs of unknown and test
@@ -31,6 +33,10 @@ public:
   CTab* v[N];
   const Expr* flag;
   const Instr* body;
+
+private:
+  // Pairs outside P1: one scalar unknown per degree of freedom, pair after pair.
+  void solveInSpaces(Grid& g, KeptMatrix& kept, int mode) const;
 };
 
 extern template class Ivarsolve<1>;

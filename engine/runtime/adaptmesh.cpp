@@ -86,12 +86,12 @@ zent::AdaptOptions options(const Edaptmesh::Args& args, const zent::Triangles& b
   return o;
 }
 
-// The P1 array an expression reads at the vertices of g, when it is just that array: its values are
+// The array with vertex values an expression reads at the vertices of g, when it is just that array: its values are
 // taken in double precision instead of through the language's numbers.
 const CTab* arrayOn(const Expr* e, const Grid& g) {
   const auto* call = dynamic_cast<const EF2*>(e);
   const auto* table = call ? dynamic_cast<const CTab*>(call->f) : nullptr;
-  return table && table->g == &g && table->values.size >= g.nv ? table : nullptr;
+  return table && table->element->perVertex == 1 && table->g == &g && table->values.size >= g.nv ? table : nullptr;
 }
 
 }  // namespace

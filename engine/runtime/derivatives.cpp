@@ -47,7 +47,7 @@ const Expr* EF2::d(Derivation& dv) const {
   const Expr* da = dv.of(a);
   const Expr* db = dv.of(b);
   // An array has no symbolic slopes: it is a constant only where its point does not move.
-  if (dynamic_cast<const CTab*>(f) || dynamic_cast<const CTabP0*>(f)) {
+  if (dynamic_cast<const CTab*>(f)) {
     if (!isZero(da) || !isZero(db)) Derivation::refuse("Arrays cannot be differentiated along their point");
     return dv.make<EC>(0.f);
   }

@@ -33,11 +33,31 @@ constexpr int kSamples = kRows * (kRows + 1) / 2;
 }  // namespace
 
 void Iarray::execute() const {
-  Analyser& a = *program;
-  AssertFail(target->type != Iden::ftableau, "v->type == Iden::ftableau", "analyse", __LINE__);
+  AssertFail(target->type != Iden::ftableau && target->type != Iden::ftableauP0, "v->type == Iden::ftableau",
+             "analyse", __LINE__);
   CTab& u = *static_cast<CTab*>(target->object);
-  Grid& g = currentGrid(u.mesh);
-  P1 fresh(&g, g.nv);
+  Grid& q = currentGrid(u.mesh);
+  if (u.element->continuous()) return atSupportPoints(u, q);
+  Grid* s = &q;
+  if (source) {
+    s = meshGrid(source);
+    AssertFail(!s, "ggggg", "analyse", __LINE__);
+  }
+  Function fresh(*u.element, &q, q.nt);
+  {
+    const ContextScope scope(*program, s);
+    if (s == &q)
+      atCentroids(q, fresh.values.cc);
+    else
+      meansFrom(*s, q, fresh.values.cc);
+  }
+  u.take(fresh);
+}
+
+void Iarray::atSupportPoints(CTab& u, Grid& g) const {
+  Analyser& a = *program;
+  const Space space(g, *u.element);
+  Function fresh(*u.element, &g, space.size());
   if (verbosity > 10)
     std::printf(" old g %d new g %d cc=%p\n", identity(u.g), g.identity(), static_cast<void*>(fresh.values.cc));
   const ContextScope scope(a, &g);
@@ -49,6 +69,16 @@ void Iarray::execute() const {
     fresh.values.cc[j] = value->eval();
     a.onTriangle = onTriangle;
   }
+  // The other degrees of freedom, at their place in a triangle holding them.
+  for (int d = g.nv; d < space.size(); ++d) {
+    const std::array<int, 2> place = space.placeOf(d);
+    const std::array<double, 2> at = space.point(d);
+    const std::array<double, 3>& lambda = u.element->nodes[place[1]];
+    const int onTriangle = a.onTriangle;
+    a.SetPoint(0, at[0], at[1], g.t[place[0]].where, lambda.data(), -1, -1, place[0]);
+    fresh.values.cc[d] = value->eval();
+    a.onTriangle = onTriangle;
+  }
   if (verbosity > 10)
     std::printf("after ft=%p %s=  (min = %g max = %g)  cc=%pdl %p\n", static_cast<void*>(target),
                 target->name.c_str(), double(fresh.values.min()), double(fresh.values.max()),
@@ -58,31 +88,10 @@ void Iarray::execute() const {
 
 const Instr* Iarray::d(Derivation& dv) const {
   dv.assigns(target);
-  return dv.make<Iarray>(target, dv.of(value), program);
+  return dv.make<Iarray>(source, target, dv.of(value), program);
 }
 
-void IarrayP0::execute() const {
-  Analyser& a = *program;
-  AssertFail(target->type != Iden::ftableauP0, "v->type == Iden::ftableauP0", "analyse", __LINE__);
-  CTabP0& u = *static_cast<CTabP0*>(target->object);
-  Grid& q = currentGrid(u.mesh);
-  Grid* s = &q;
-  if (source) {
-    s = meshGrid(source);
-    AssertFail(!s, "ggggg", "analyse", __LINE__);
-  }
-  P0 fresh(&q, q.nt);
-  {
-    const ContextScope scope(a, s);
-    if (s == &q)
-      atCentroids(q, fresh.values.cc);
-    else
-      meansFrom(*s, q, fresh.values.cc);
-  }
-  u.take(fresh);
-}
-
-void IarrayP0::atCentroids(const Grid& q, double* out) const {
+void Iarray::atCentroids(const Grid& q, double* out) const {
   Analyser& a = *program;
   const double third = 1.0 / 3;
   const double lambda[3] = {third, third, third};
@@ -99,7 +108,7 @@ void IarrayP0::atCentroids(const Grid& q, double* out) const {
 
 // Each triangle of s spreads its samples over the triangles of q that hold them, with weights that
 // add up to its area; samples outside q are dropped.
-void IarrayP0::meansFrom(const Grid& s, const Grid& q, double* out) const {
+void Iarray::meansFrom(const Grid& s, const Grid& q, double* out) const {
   Analyser& a = *program;
   if (!q.Th) raiseAssert("g->Th", "analyse", __LINE__);
   for (int i = 0; i < s.nt; ++i) {
@@ -121,9 +130,4 @@ void IarrayP0::meansFrom(const Grid& s, const Grid& q, double* out) const {
       }
   }
   for (int k = 0; k < q.nt; ++k) out[k] /= q.t[k].area;
-}
-
-const Instr* IarrayP0::d(Derivation& dv) const {
-  dv.assigns(target);
-  return dv.make<IarrayP0>(source, target, dv.of(value), program);
 }

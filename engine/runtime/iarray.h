@@ -2,27 +2,17 @@
 #include "runtime/instr.h"
 
 class Analyser;
+class CTab;
 class Grid;
 
-// u = expression for a P1 array: evaluated at every vertex of the grid the array's mesh names now.
-// Until the new values are complete the array keeps its old ones and old grid, so that an
-// expression reading the array interpolates it onto a rebuilt mesh.
+// u = expression for an array. A continuous one is evaluated at the support point of every degree
+// of freedom of the grid the array's mesh names now: until the new values are complete the array
+// keeps its old ones and old grid, so that an expression reading the array interpolates it onto a
+// rebuilt mesh. A P0 array gets one value per triangle; with a source mesh the expression is
+// evaluated on that mesh and each triangle receives its mean over the triangle.
 class Iarray : public Instr {
 public:
-  Iarray(Iden* target, const Expr* value, Analyser* program) : target(target), value(value), program(program) {}
-  void execute() const override;
-  const Instr* d(Derivation& dv) const override;
-
-  Iden* target;
-  const Expr* value;
-  Analyser* program;
-};
-
-// u = expression for a P0 array: one value per triangle of the array's mesh. With a source mesh the
-// expression is evaluated on that mesh and each triangle receives its mean over the triangle.
-class IarrayP0 : public Instr {
-public:
-  IarrayP0(Iden* source, Iden* target, const Expr* value, Analyser* program)
+  Iarray(Iden* source, Iden* target, const Expr* value, Analyser* program)
       : source(source), target(target), value(value), program(program) {}
   void execute() const override;
   const Instr* d(Derivation& dv) const override;
@@ -33,6 +23,7 @@ public:
   Analyser* program;
 
 private:
+  void atSupportPoints(CTab& u, Grid& g) const;
   void atCentroids(const Grid& q, double* out) const;
   void meansFrom(const Grid& s, const Grid& q, double* out) const;
 };

@@ -87,15 +87,18 @@ double Eop::eval() const {
   if (!u.values.cc || !u.g) throw ErrorExec(Chaine(" dx or dy of an array that has no values yet"));
   const Grid& g = *u.g;
   int kt;
+  double w[3];
   if (a.onTriangle && u.g == a.activeMesh && a.triangle >= 0 && a.triangle < g.nt) {
     kt = a.triangle;
+    for (int i = 0; i < 3; ++i) w[i] = a.lambda[i];
   } else {
     if (!g.Th || u.values.size < g.nv) raiseAssert("t.Th && u.size >= t.nv", "analyse", __LINE__);
-    double w[3];
     int inside = 0;
     kt = zent::LocateForInterpolation(g.Th, a.x->value[0], a.y->value[0], w, inside);
     if (kt < 0 || kt >= g.nt) raiseAssert("kt>=0 && kt < t.nt", "analyse", __LINE__);
   }
+  // Beyond P1 the gradient varies in the triangle.
+  if (u.element != &Element::p1()) return u.gradient(kt, w)[op == tkDx ? 0 : 1];
   const GridTriangle& t = g.t[kt];
   const GridVertex &p0 = *t.v[0], &p1 = *t.v[1], &p2 = *t.v[2];
   const double f0 = u.values[g.number(&p0)], f1 = u.values[g.number(&p1)], f2 = u.values[g.number(&p2)];

@@ -4,7 +4,7 @@
 class Analyser;
 class RefItem;
 
-// dx(u) or dy(u) of a P1 array: the gradient of u on the current triangle, or on the triangle
+// dx(u) or dy(u) of a continuous array: the gradient of u at the current point of the current triangle, or in the triangle
 // holding the current point.
 class Eop : public Expr {
 public:

@@ -30,7 +30,7 @@ std::vector<double> Apply(const SystemMatrix<1>& m, const Grid& g, const std::fu
 }
 
 std::unique_ptr<SystemMatrix<1>> ScalarOn(const Grid& g) {
-  return std::make_unique<SystemMatrix<1>>(SparsePattern::ofGrid(g));
+  return std::make_unique<SystemMatrix<1>>(P1Pattern(g));
 }
 
 bool OnHull(const GridVertex& v, int k) { return v.x == 0 || v.y == 0 || v.x == k - 1 || v.y == k - 1; }
@@ -47,7 +47,7 @@ TEST(Assembly, ElementMatricesIntegrateTheOperatorsExactly) {
     SolveWork lap(*g, 1);
     Fill(lap.clap, lap, g->nt, 0, 0, -1);
     auto m = ScalarOn(*g);
-    assembleElements<1>(*m, *g, lap);
+    assembleElements<1>(*m, P1Space(*g), lap);
     const auto ones = Apply(*m, *g, [](const GridVertex&) { return 1.0; });
     const auto xs = Apply(*m, *g, [](const GridVertex& v) { return 3.0 * v.x - 2.0 * v.y; });
     for (int i = 0; i < g->nv; ++i) {
@@ -64,7 +64,7 @@ TEST(Assembly, ElementMatricesIntegrateTheOperatorsExactly) {
     SolveWork mass(*g, 1);
     Fill(mass.cmass, mass, g->nt, 0, 0, 1);
     auto m = ScalarOn(*g);
-    assembleElements<1>(*m, *g, mass);
+    assembleElements<1>(*m, P1Space(*g), mass);
     const auto ones = Apply(*m, *g, [](const GridVertex&) { return 1.0; });
     double total = 0;
     for (int i = 0; i < g->nv; ++i) {
@@ -79,7 +79,7 @@ TEST(Assembly, ElementMatricesIntegrateTheOperatorsExactly) {
     Fill(first.cdx, first, g->nt, 0, 0, 1);
     Fill(first.cdy, first, g->nt, 0, 0, 2);
     auto m = ScalarOn(*g);
-    assembleElements<1>(*m, *g, first);
+    assembleElements<1>(*m, P1Space(*g), first);
     const auto r = Apply(*m, *g, [](const GridVertex& v) { return double(v.x) + v.y; });
     for (int i = 0; i < g->nv; ++i) EXPECT_NEAR(r[i], 3 * supportArea(i) / 3, 1e-5) << i;
   }
@@ -90,7 +90,7 @@ TEST(Assembly, ElementMatricesIntegrateTheOperatorsExactly) {
       xx.caniso[t] = -0.5;
     }
     auto m = ScalarOn(*g);
-    assembleElements<1>(*m, *g, xx);
+    assembleElements<1>(*m, P1Space(*g), xx);
     const auto ys = Apply(*m, *g, [](const GridVertex& v) { return double(v.y); });
     for (int i = 0; i < g->nv; ++i) EXPECT_NEAR(ys[i], 0, 1e-5) << i;
   }
@@ -103,7 +103,7 @@ TEST(Assembly, BoundaryTermsFollowTheLabels) {
   for (int l = 0; l < g->ne; ++l) w.crobin[l] = 1;
   for (int label : {-1, 1, 7}) {
     auto m = ScalarOn(*g);
-    assembleRobin<1>(*m, *g, w, label);
+    assembleRobin<1>(*m, P1Space(*g), w, label);
     double total = 0;
     for (double c : m->values) total += c;
     EXPECT_NEAR(total, label == 7 ? 0 : 4.0 * (k - 1), 1e-5) << label;
@@ -116,7 +116,7 @@ TEST(Assembly, BoundaryTermsFollowTheLabels) {
     w.gbnd1[l] = ((0.5 + h) * e.in->x + (0.5 - h) * e.out->x + 1);
     w.gbnd2[l] = ((0.5 + h) * e.out->x + (0.5 - h) * e.in->x + 1);
   }
-  const SystemVector<1> b = rightHandSide<1>(*g, w, -1);
+  const SystemVector<1> b = rightHandSide<1>(P1Space(*g), w, -1);
   double weighted = 0, plain = 0;
   for (int i = 0; i < g->nv; ++i) {
     plain += b[i];
@@ -133,7 +133,7 @@ TEST(Assembly, TriangleRightHandSideIsTheMidpointRule) {
   SolveWork w(*g, 1);
   // f = y at the midpoints: int f phi_i summed is int y, weighted by x is int x y.
   for (int l = 0; l < g->ne; ++l) w.fmid[l] = (g->e[l].in->y + g->e[l].out->y) / 2;
-  const SystemVector<1> b = rightHandSide<1>(*g, w, -1);
+  const SystemVector<1> b = rightHandSide<1>(P1Space(*g), w, -1);
   double plain = 0, weighted = 0;
   for (int i = 0; i < g->nv; ++i) {
     plain += b[i];
@@ -146,7 +146,7 @@ TEST(Assembly, TriangleRightHandSideIsTheMidpointRule) {
 // A system's unknowns are numbered vertex by vertex, component q of a block at row p*N + q.
 TEST(Assembly, ScalarMatrixNumbersUnknownsVertexByVertex) {
   auto g = Square(3);
-  SystemMatrix<2> m(SparsePattern::ofGrid(*g));
+  SystemMatrix<2> m(P1Pattern(*g));
   for (std::size_t k = 0; k < m.values.size(); ++k)
     for (int c = 0; c < 4; ++c) m.values[k].m[c] = double(10 * k + c);
   const SparseMatrix<double> s = scalarMatrix<2>(m);
@@ -170,15 +170,15 @@ TEST(Assembly, BlocksCoupleEquationsEntryByEntry) {
   Fill(lap.clap, lap, g->nt, 0, 0, -1);
   Fill(mass.cmass, mass, g->nt, 0, 0, 3);
   for (int l = 0; l < g->ne; ++l) two.crobin[two.coef(l, 0, 1)] = mass.crobin[l] = 1;
-  auto m2 = std::make_unique<SystemMatrix<2>>(SparsePattern::ofGrid(*g));
+  auto m2 = std::make_unique<SystemMatrix<2>>(P1Pattern(*g));
   auto ml = ScalarOn(*g);
   auto mm = ScalarOn(*g);
   auto mr = ScalarOn(*g);
-  assembleElements<2>(*m2, *g, two);
-  assembleRobin<2>(*m2, *g, two, -1);
-  assembleElements<1>(*ml, *g, lap);
-  assembleElements<1>(*mm, *g, mass);
-  assembleRobin<1>(*mr, *g, mass, -1);
+  assembleElements<2>(*m2, P1Space(*g), two);
+  assembleRobin<2>(*m2, P1Space(*g), two, -1);
+  assembleElements<1>(*ml, P1Space(*g), lap);
+  assembleElements<1>(*mm, P1Space(*g), mass);
+  assembleRobin<1>(*mr, P1Space(*g), mass, -1);
   for (std::size_t c = 0; c < m2->values.size(); ++c) {
     const MatN<double, 2>& e = m2->values[c];
     EXPECT_DOUBLE_EQ(e(0, 0), ml->values[c]);

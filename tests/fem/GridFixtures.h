@@ -10,10 +10,15 @@
 #include <vector>
 
 #include "fem/Grid.h"
+#include "fem/Space.h"
 #include "fem/SparseMatrix.h"
 #include "mesh/Mesh2.h"
 #include "mesh/MeshGeom.h"
 #include "fem/GridFromMesh.h"
+
+// The P1 space of g and its matrix pattern.
+inline Space P1Space(const Grid& g) { return Space(g, Element::p1()); }
+inline SparsePattern P1Pattern(const Grid& g) { return P1Space(g).pattern(); }
 
 // Grid from positions, labels and corner triples, edges not yet made (prepare(0) makes them).
 inline std::unique_ptr<Grid> MakeGrid(const std::vector<std::pair<float, float>>& xy, const std::vector<int>& where,
@@ -141,7 +146,7 @@ inline void ExpectPrepared(const Grid& g) {
     EXPECT_EQ(listed, mate[i]) << "vertex " << i;
   }
   // The matrix graph: each row holds its vertex and its neighbours, in ascending order.
-  const SparsePattern graph = SparsePattern::ofGrid(g);
+  const SparsePattern graph = P1Pattern(g);
   ASSERT_EQ(graph.n, g.nv);
   for (int i = 0; i < g.nv; ++i) {
     std::set<int> row(mate[i]);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "GridFixtures.h"
+#include "fem/Element.h"
 #include "TempFolder.h"
 #include "fem/Profile.h"
 #include "core/clerror.h"
@@ -44,9 +45,10 @@ TEST(Grid, OneTriangleHasThreeBoundaryEdgesAndAFullProfile) {
   EXPECT_FLOAT_EQ(g->e[EdgeBetween(*g, 1, 2) - g->e.cc].length, std::sqrt(2.0f));
   // grad of the hat functions of (0,0), (1,0), (0,1)
   const float dx[3] = {-1, 1, 0}, dy[3] = {-1, 0, 1};
+  const BarycentricGradients grad = barycentricGradients(g->t[0]);
   for (int j = 0; j < 3; ++j) {
-    EXPECT_FLOAT_EQ(g->dphidx[0][j], dx[j]);
-    EXPECT_FLOAT_EQ(g->dphidy[0][j], dy[j]);
+    EXPECT_FLOAT_EQ(grad.dx[j], dx[j]);
+    EXPECT_FLOAT_EQ(grad.dy[j], dy[j]);
   }
 }
 
@@ -92,7 +94,7 @@ TEST(Grid, SplitSquareDiagonalLabel) {
         EXPECT_EQ(g->e[l].right, nullptr);
       }
     EXPECT_EQ(EdgeBetween(*g, 1, 2)->where, c.side12);
-    EXPECT_EQ(SparsePattern::ofGrid(*g).entries(), 4 + 2 * 5);  // 1 and 3 are not neighbours
+    EXPECT_EQ(P1Pattern(*g).entries(), 4 + 2 * 5);  // 1 and 3 are not neighbours
   }
 }
 
@@ -177,7 +179,7 @@ TEST(Grid, PrepareAgainAndOnACopyGivesTheSameGrid) {
   copy.prepare(1);
   ExpectPrepared(copy);
   g->prepare(1);
-  EXPECT_EQ(SparsePattern::ofGrid(copy), SparsePattern::ofGrid(*g));
+  EXPECT_EQ(P1Pattern(copy), P1Pattern(*g));
   for (int l = 0; l < g->ne; ++l) {
     EXPECT_EQ(copy.number(copy.e[l].left ? copy.e[l].left : copy.e[l].right),
               g->number(g->e[l].left ? g->e[l].left : g->e[l].right));
@@ -266,7 +268,7 @@ TEST(Grid, AProfileBeyondIntRowStartsIsAMemoryErrorOnlyWhereAProfileIsBuilt) {
   }
   std::unique_ptr<Grid> g = MakeGrid(xy, std::vector<int>(xy.size(), 0), corners);
   g->prepare(0);
-  EXPECT_EQ(SparsePattern::ofGrid(*g).entries(), 2 * m + 2 * (4 * m - 3));
+  EXPECT_EQ(P1Pattern(*g).entries(), 2 * m + 2 * (4 * m - 3));
   A<int> flat(3 * int(corners.size()));
   for (std::size_t k = 0; k < corners.size(); ++k)
     for (int c = 0; c < 3; ++c) flat[3 * int(k) + c] = corners[k][c];

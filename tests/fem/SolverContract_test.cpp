@@ -37,6 +37,8 @@ struct System {
 const System kSystems[] = {
     // 3 + 2 = 5, 1 + 4 = 5.
     {"2 unknowns, symmetric positive definite", {{3, 1}, {1, 2}}, true, {5, 5}, {1, 2}},
+    // Eigenvalues 3 and -1; 1 + 2 = 3.
+    {"2 unknowns, symmetric indefinite", {{1, 2}, {2, 1}}, true, {3, 3}, {1, 1}},
     // Rows of A(1, 2, 3): 4 - 2 = 2, -1 + 8 - 3 = 4, -2 + 12 = 10.
     {"3 unknowns, symmetric positive definite", {{4, -1, 0}, {-1, 4, -1}, {0, -1, 4}}, true, {2, 4, 10}, {1, 2, 3}},
     // Rows of A(1, -1, 2): 2 - 1 = 1, -3 + 2 = -1, 1 + 8 = 9.

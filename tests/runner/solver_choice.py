@@ -80,7 +80,7 @@ verbose = run("-e", "verbosity = 2;", program)
 check("\t\t solver cholmod: the default for a factorisation kept for later solves\n" in verbose.stdout,
       "verbosity 2: the rule's line\n" + verbose.stdout)
 verbose = run("-e", "verbosity = 2;", "-e", PROGRAM.splitlines()[0] + "mesh s = buildmesh(a(20)); solve(v) { pde(v) -laplace(v) = 1; on(1) v = 0; };")
-check("\t\t solver cholmod: the default below 1000000 unknowns\n" in verbose.stdout, "verbosity 2: below the size")
+check("\t\t solver cholmod: the default below 500000 unknowns\n" in verbose.stdout, "verbosity 2: below the size")
 
 unknown = run("--solver=nope", program)
 check(unknown.returncode == 64 and "no solver named nope" in unknown.stderr, "unknown solver: %d %s" % (unknown.returncode, unknown.stderr))
@@ -110,6 +110,13 @@ if petsc_built:
         check(result.returncode == 0 and len(loose) == 2, "%s: status %d" % (how, result.returncode))
         check(all(1e-10 < r <= 1e-4 and n < m for (n, r), (m, _) in zip(loose, its)),
               "%s: tolerance 1e-4 not taken: %s against %s" % (how, loose, its))
+
+    # -laplace(u) - 30u on the disc is symmetric, not positive definite: conjugate gradients give way to
+    # GMRES, and the answer is the direct solver's.
+    helmholtz = ["-q", "-e", PROGRAM.splitlines()[0] + "mesh h = buildmesh(a(80));" +
+                 "solve(w) { pde(w) -laplace(w) - w*30 = 1; on(1) w = 0; }; print(w(0, 0), w(0.5, 0));"]
+    a, b = run("--solver=cholmod", *helmholtz), run("--solver=petsc", *helmholtz)
+    check(b.returncode == 0 and same_answers(a.stdout, b.stdout), "indefinite: %s against %s" % (b.stdout + b.stderr, a.stdout))
 
     capped = run("--solver=petsc", program, "--", "-ksp_max_it", "2")
     check(capped.returncode == 2 and re.search(r"did not converge: 2 iterations, relative residual \S+", capped.stderr),

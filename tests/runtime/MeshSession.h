@@ -81,7 +81,7 @@ protected:
   }
 
   const CTab& p1(const char* name) { return *static_cast<const CTab*>(s.iden(name)->object); }
-  const CTabP0& p0(const char* name) { return *static_cast<const CTabP0*>(s.iden(name)->object); }
+  const CTab& p0(const char* name) { return *static_cast<const CTab*>(s.iden(name)->object); }
 
   Session s;
 

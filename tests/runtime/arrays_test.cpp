@@ -137,7 +137,7 @@ TEST_F(Arrays, IndicatorOnTheMeshOfTheArray) {
   const CTab& i = p1("i");
   for (int k = 0; k < i.g->nv; ++k) EXPECT_EQ(i.values[k], i.g->v[k].y == 4 ? 1.0 : 0.0) << k;
   // A centroid is 2/3 of the way to its triangle's side on the top only if two corners lie there.
-  const CTabP0& j = p0("j");
+  const CTab& j = p0("j");
   for (int k = 0; k < j.g->nt; ++k) {
     const GridTriangle& t = j.g->t[k];
     const int top = (t.v[0]->y == 4) + (t.v[1]->y == 4) + (t.v[2]->y == 4);
@@ -148,7 +148,7 @@ TEST_F(Arrays, IndicatorOnTheMeshOfTheArray) {
 TEST_F(Arrays, P0OnItsOwnMesh) {
   bind("th", LatticeSquare(5));
   s.run("femp0 c = x + label; femp1 f = c;");
-  const CTabP0& c = p0("c");
+  const CTab& c = p0("c");
   const Grid& g = *c.g;
   ASSERT_EQ(c.values.size, g.nt);
   for (int k = 0; k < g.nt; ++k) {
@@ -167,7 +167,7 @@ TEST_F(Arrays, P0FromAnotherMeshKeepsTheIntegral) {
   EXPECT_NEAR(valueOf(s, "number v = int(th)(u);"), valueOf(s, "number v = int(fine)(c);"), 1e-3);
   // Each value is the mean of x over the coarse triangle, up to the sampling of the fine triangles
   // that straddle its sides (samples 0.05 apart).
-  const CTabP0& w = p0("w");
+  const CTab& w = p0("w");
   const Grid& g = *w.g;
   ASSERT_EQ(w.values.size, g.nt);
   ASSERT_EQ(&g, static_cast<const Grid*>(s.iden("th")->object));

@@ -113,6 +113,71 @@ TEST_F(Integrals, AcrossMeshesInsideALoop) {
   expectValues(s, std::begin(cases), std::end(cases), 1e-4f);
 }
 
+// On the square [0, 4]², where ∫ x^a y^b = 4^(a+1) 4^(b+1) / ((a+1)(b+1)) and ∫₀⁴ t^a dt = 4^(a+1) / (a+1).
+TEST_F(Integrals, WithAChosenDegreeAreExactToIt) {
+  bind("th", LatticeSquare(5));
+  ASSERT_EQ(s.error("number k = 9;"), "");
+  const Case cases[] = {
+      {"int(th, degree=10)(x^8 * y^2)", std::pow(4.0, 12) / 27},
+      {"int(th, degree=k + 1)(x^8 * y^2)", std::pow(4.0, 12) / 27},  // any expression
+      {"int(th, degree=3)(x^3)", 256},
+      {"int(degree=4)(x^4)", 4096.0 / 5},  // the current mesh
+      {"int(th, b1, degree=3)(x^3)", 64},
+      {"int(th, degree=5, b1)(x^5)", 4096.0 / 6},  // anywhere in the list
+      {"int(2, degree=7)(y^7)", 8192},
+      {"int(th, b2, degree=4)(nrmlx)", -4},  // the inward normal, as with the midpoint
+      {"int(th, degree=6)(label)", 0},       // inside a triangle the label is its region's
+      {"int(th)(int(th, degree=4)(x^4))", 0.5 * 4096 / 5},  // each triangle's own, times its area
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(s.error(std::string("number v = ") + c.text + ";"), "") << c.text;
+    EXPECT_NEAR(s.value("v"), c.value, 1e-13 * std::max(1.0, c.value)) << c.text;
+  }
+  // The default is not exact there; degree 2 is the default, to the bit, labels of the sides included.
+  const std::pair<const char*, double> inexact[] = {
+      {"int(th)(x^8 * y^2)", std::pow(4.0, 12) / 27}, {"int(th)(x^4)", 4096.0 / 5}, {"int(th, b1)(x^3)", 64}};
+  for (auto [text, exact] : inexact) {
+    ASSERT_EQ(s.error(std::string("number v = ") + text + ";"), "") << text;
+    EXPECT_GT(std::fabs(s.value("v") - exact), 1e-5 * exact) << text;
+  }
+  ASSERT_EQ(s.error("number v = int(th)(x^4 + label); number w = int(th, degree=2)(x^4 + label);"), "");
+  EXPECT_EQ(s.value("v"), s.value("w"));
+  ASSERT_EQ(s.error("number v = int(th, b1)(x^4); number w = int(th, b1, degree=1)(x^4);"), "");
+  EXPECT_EQ(s.value("v"), s.value("w"));
+}
+
+TEST_F(Integrals, WithAChosenDegreeInAVariationalForm) {
+  bind("th", LatticeSquare(5));
+  // The L2 projection u of x⁴: its integral is that of the load, since the hats sum to 1; the mass
+  // terms of P1 functions are exact with the default rule, the load with degree 5 only.
+  ASSERT_EQ(s.error("varsolve(th) A(u, v) with A = int(th)(u*v) - int(th, degree=5)(x^4*v);"
+                    "number m = int(th)(u);"
+                    "varsolve(th) B(w, z) with B = int(th)(w*z) - int(th)(x^4*z);"
+                    "number n = int(th)(w);"),
+            "");
+  EXPECT_NEAR(s.value("m"), 4096.0 / 5, 1e-9);
+  EXPECT_GT(std::fabs(s.value("n") - 4096.0 / 5), 0.1);
+}
+
+TEST_F(Integrals, WithAWrongDegree) {
+  bind("coarse", LatticeSquare(3, 2));
+  bind("th", LatticeSquare(5));
+  const std::pair<const char*, const char*> cases[] = {
+      {"number v = int(th, degree=0)(1);", " int: the degree of the quadrature must be a whole number from 1 to 20"},
+      {"number v = int(th, degree=21)(1);", " int: the degree of the quadrature must be a whole number from 1 to 20"},
+      {"number v = int(th, b1, degree=2.5)(1);",
+       " int: the degree of the quadrature must be a whole number from 1 to 20"},
+      {"number v = int(th, degree=2, degree=3)(1);", " int: the degree of the quadrature is given twice"},
+      {"number v = int(th)(int(coarse, degree=4)(1));",
+       " int: over another mesh inside a loop over triangles, only the default rule (degree 2) is available"},
+      {"number v = Id(th, degree=2);", " Border name expected "},
+  };
+  for (auto [text, message] : cases) EXPECT_EQ(s.error(text), message) << text;
+  // A border named degree is still a border; the mesh has no edge of its number, 5.
+  ASSERT_EQ(s.error("border degree(t = 0, 1) { x = t; y = 0; } number v = int(th, degree)(1);"), "");
+  EXPECT_EQ(s.value("v"), 0);
+}
+
 TEST_F(Integrals, CompileErrors) {
   bind("th", LatticeSquare(3));
   const std::pair<const char*, const char*> cases[] = {

@@ -3,7 +3,7 @@
 
 #include "GridFixtures.h"
 #include "runtime/CTab.h"
-#include "fem/FunctionSpace.h"
+#include "fem/Function.h"
 #include "core/clerror.h"
 #include "lang/iden.h"
 #include "runtime/evalcontext.h"
@@ -112,8 +112,8 @@ TEST(FunctionSpace, AttachMovesTheFunctionAndItsMeshNameWithCountedReferences) {
 TEST(FunctionSpace, TakeSwapsInTheNewValuesAndReleasesTheOldGrid) {
   Grid* old = SplitSquare().release();
   Grid* fresh = SplitSquare().release();
-  P1 f(old, old->nv);
-  P1 computed(fresh, fresh->nv);
+  Function f(Element::p1(), old, old->nv);
+  Function computed(Element::p1(), fresh, fresh->nv);
   computed.values[0] = 42;
   f.take(computed);
   EXPECT_EQ(f.g, fresh);
@@ -127,7 +127,7 @@ TEST(FunctionSpace, TakeSwapsInTheNewValuesAndReleasesTheOldGrid) {
 TEST(FunctionSpace, P0ValuesOnTrianglesAtVerticesAndAtPoints) {
   auto g = SplitSquare();
   EvalContext context;
-  CTabP0 f(nullptr, &context);
+  CTab f(nullptr, &context, Element::p0());
   EXPECT_THROW(f.valueAtPoint(0.5, 0.5), ErrorExec);
   f.attach(g.get());
   ASSERT_EQ(f.values.size, 2);

@@ -1,0 +1,51 @@
+#pragma once
+#include <array>
+#include <span>
+#include <vector>
+
+#include "fem/Element.h"
+#include "fem/SparseMatrix.h"
+
+class Grid;
+struct GridEdge;
+
+// Global numbers of the degrees of freedom of one triangle or one edge.
+struct LocalDofs {
+  std::array<int, Element::kMaxLocal> at{};
+  int count = 0;
+  std::span<const int> span() const { return {at.data(), std::size_t(count)}; }
+  int operator[](int i) const { return at[i]; }
+  const int* begin() const { return at.data(); }
+  const int* end() const { return at.data() + count; }
+};
+
+// An element on a grid with its degrees of freedom numbered: those of the vertices first (vertex i
+// owns perVertex of them from i*perVertex), then those of the edges in the grid's edge numbering,
+// running from the edge's in end to its out end, then those of the triangles. For P1 a degree of
+// freedom is a vertex number, for P0 a triangle number.
+class Space {
+public:
+  Space(const Grid& g, const Element& e) : g_(&g), e_(&e) {}
+
+  const Grid& grid() const { return *g_; }
+  const Element& element() const { return *e_; }
+  int size() const;
+  // In the element's local order.
+  LocalDofs dofs(int triangle) const;
+  // Those on the closed edge: its two ends, then its interior from in to out.
+  LocalDofs dofs(const GridEdge& e) const;
+  // The support point of a degree of freedom.
+  std::array<double, 2> point(int dof) const;
+  // A triangle holding the degree of freedom, with its local number there.
+  std::array<int, 2> placeOf(int dof) const;
+  // Every pair of degrees of freedom sharing a triangle, and the diagonal.
+  SparsePattern pattern() const;
+
+private:
+  const Grid* g_;
+  const Element* e_;
+};
+
+// The pattern of a system whose unknown q lives in spaces[q] on the same grid, unknown q numbered
+// after all the degrees of freedom of the unknowns before it: every pair sharing a triangle.
+SparsePattern systemPattern(std::span<const Space> spaces);
