@@ -130,9 +130,10 @@ def check_written(work):
         if name.startswith("fields"):
             x, y = m.points[:, 0], m.points[:, 1]
             check(same_bits(m.point_data["u"], x * x + y / 3), f"{name}: u at the vertices")
-            c = xy[t].mean(axis=1)
+            # A P0 array holds its expression at the centroids, (a + b + c)/3 formed as (a + b + c) * (1/3).
+            c = (xy[t[:, 0]] + xy[t[:, 1]] + xy[t[:, 2]]) * (1.0 / 3)
             w = m.cell_data["w"][kt]
-            check(np.allclose(w, c[:, 0] - 2 * c[:, 1], rtol=0, atol=1e-6), f"{name}: w on the triangles")
+            check(same_bits(w, c[:, 0] - 2 * c[:, 1]), f"{name}: w on the triangles")
             # A line takes the value of a triangle it borders.
             ok = True
             for (a, b), value in zip(lines, m.cell_data["w"][kl]):
