@@ -58,14 +58,13 @@ void ProposeCandidates(Triangles& th, Triangles& Bh, const std::vector<int32_t>&
   }
 }
 
-// Candidates snapped to the integer grid, in insertion order (in place: a large wave has no room
-// for a second copy of them).
+// Candidates snapped to the integer grid, in insertion order.
 void PrepareCandidates(Triangles& th, std::vector<Vertex>& candidates) {
   for (Vertex& c : candidates) {
     c.i = th.toI2(c.r);
     c.r = th.toR2(c.i);
   }
-  GatherInPlace(candidates.data(), InsertionOrder(candidates.data(), int32_t(candidates.size()), th.random));
+  Gather(candidates.data(), InsertionOrder(candidates.data(), int32_t(candidates.size()), th.random));
 }
 
 struct InsertionCounts {
