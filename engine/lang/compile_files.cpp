@@ -65,9 +65,15 @@ const Instr* savemeshStatement(Analyser& a) {
 const Instr* saveStatement(Analyser& a) {
   const TextPart* file = nullptr;
   Iden* mesh = fileAndMesh(a, file, "save");
-  const Expr* value = compileExpr(a);
+  std::vector<SavedValue> values;
+  for (;;) {
+    const Iden* array = arrayAlone(a, true);
+    values.push_back({compileExpr(a), array});
+    if (a.symbol != tkComma) break;
+    nextSymbol(a);
+  }
   expect(a, tkRParen);
-  return a.make<Isave>(&a, value, file, mesh);
+  return a.make<Isave>(&a, std::move(values), file, mesh);
 }
 
 const Instr* readStatement(Analyser& a) {

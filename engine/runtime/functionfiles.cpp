@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/AtomicFile.h"
 #include "runtime/CTab.h"
 #include "runtime/ContextScope.h"
+#include "runtime/Digits.h"
 #include "fem/Grid.h"
 #include "lang/analyser.h"
 #include "core/clerror.h"
@@ -21,7 +23,10 @@
 
 namespace {
 
-bool isOutline(const std::string& name) { return name.size() >= 4 && name.compare(name.size() - 4, 4, ".gnu") == 0; }
+bool endsWith(const std::string& name, const char* ending) {
+  const std::size_t e = std::strlen(ending);
+  return name.size() >= e && name.compare(name.size() - e, e, ending) == 0;
+}
 
 [[noreturn]] void unreadable(const std::string& name) {
   throw ErrorExec(Chaine("Reading Error in the file ") + Chaine(name.c_str()));
@@ -78,9 +83,23 @@ private:
 }  // namespace
 
 void Isave::execute() const {
+  const std::string name = buildText(file);
+  if (endsWith(name, ".vtu")) return saveArraysVtu(name, values, vtkAsText(program->vtkascii));
+  if (endsWith(name, ".pvd")) {
+    if (values.size() < 2) throw ErrorExec(Chaine(("save: " + name + ": a step needs its time and arrays").c_str()));
+    return saveTimeStep(name, values, vtkAsText(program->vtkascii));
+  }
+  if (values.size() != 1)
+    throw ErrorExec(Chaine(
+        ("save: " + name + ": a file of values holds one function; .vtu and .pvd files hold several").c_str()));
+  saveValues(name, endsWith(name, ".gnu"));
+}
+
+void Isave::saveValues(const std::string& name, bool outline) const {
   Analyser& a = *program;
   Grid& g = builtGrid(mesh, "save");
-  const std::string name = buildText(file);
+  const int digits = significantDigits(a.digits);
+  const Expr* value = values.front().value;
   AtomicFile file(name);
   std::ostream& out = file.stream();
   {
@@ -88,13 +107,13 @@ void Isave::execute() const {
     a.activeMesh = &g;
     if (verbosity >= 0) std::printf("\t\t save  function %s grid = %d in %s\n", mesh->name.c_str(), g.identity(), name.c_str());
     double lambda[3] = {0, 0, 0};
-    if (!isOutline(name)) {
+    if (!outline) {
       out << g.nv << '\n';
       for (int j = 0; j < g.nv; ++j) {
         const GridVertex& p = g.v[j];
         const int onTriangle = a.onTriangle;
         a.SetPoint(0, p.x, p.y, p.where, lambda, j, -1, -1);
-        out << value->eval() << '\n';
+        out << numberText(value->eval(), digits) << '\n';
         a.onTriangle = onTriangle;
       }
     } else {
@@ -104,7 +123,8 @@ void Isave::execute() const {
           lambda[k] = 1;
           const int onTriangle = a.onTriangle;
           a.SetPoint(1, p.x, p.y, p.where, lambda, g.number(&p), k, i);
-          out << p.x << '\t' << p.y << '\t' << value->eval() << '\n';
+          out << numberText(p.x, digits) << '\t' << numberText(p.y, digits) << '\t'
+              << numberText(value->eval(), digits) << '\n';
           lambda[k] = 0;
           a.onTriangle = onTriangle;
         }

@@ -1,5 +1,8 @@
 #pragma once
+#include <vector>
+
 #include "runtime/instr.h"
+#include "runtime/vtkfiles.h"
 
 class Analyser;
 class CTab;
@@ -9,15 +12,19 @@ struct Iden;
 
 // save(file, [mesh,] expression): the value at every vertex, one per line after their count; a
 // name ending in ".gnu" gets every triangle's outline with the values seen from that triangle.
+// save("NAME.vtu", u, v, ...) and save("NAME.pvd", t, u, v, ...) write arrays (runtime/vtkfiles.h).
 class Isave : public Instr {
 public:
-  Isave(Analyser* program, const Expr* value, const TextPart* file, Iden* mesh)
-      : program(program), value(value), file(file), mesh(mesh) {}
+  Isave(Analyser* program, std::vector<SavedValue> values, const TextPart* file, Iden* mesh)
+      : program(program), values(std::move(values)), file(file), mesh(mesh) {}
   void execute() const override;
   Analyser* program;
-  const Expr* value;
+  std::vector<SavedValue> values;
   const TextPart* file;
   Iden* mesh;
+
+private:
+  void saveValues(const std::string& name, bool outline) const;
 };
 
 // read(file, [mesh,] u): the values of a file written by save into the P1 array u on the mesh. The
