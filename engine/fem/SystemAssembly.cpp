@@ -91,6 +91,8 @@ void SystemAssembly::addRobin(int q, std::span<const int> labels, CoefficientSou
       const GridEdge& e = *t.e[b];
       // Seen once, from the triangle that orients its normal.
       if (e.owner() != &t || !listed(labels, e.where)) continue;
+      EdgeTerms& terms = robin_[long(q) * g.ne + g.number(&e)];
+      terms = EdgeTerms{};
       const LocalDofs rows = spaces_[q].dofs(k);
       for (const SegmentPoint& r : SegmentRule::ofDegree(degree_).points) {
         double lambda[3] = {0, 0, 0};
@@ -105,7 +107,7 @@ void SystemAssembly::addRobin(int q, std::span<const int> labels, CoefficientSou
         const double w = r.weight * e.length;
         const Basis test(spaces_[q].element(), grad, lambda);
         const double f = c.value(0, Term::rhs) / flux;
-        for (int i = 0; i < rows.count; ++i) rhs[offset_[q] + rows[i]] += w * f * test.phi[i];
+        for (int i = 0; i < rows.count; ++i) terms.rhs.emplace_back(offset_[q] + rows[i], w * f * test.phi[i]);
         if (!matrix) continue;
         for (int u = 0; u < n; ++u) {
           const double robin = c.value(u, Term::self) / flux;
@@ -114,11 +116,21 @@ void SystemAssembly::addRobin(int q, std::span<const int> labels, CoefficientSou
           const LocalDofs cols = spaces_[u].dofs(k);
           for (int i = 0; i < rows.count; ++i)
             for (int m = 0; m < cols.count; ++m)
-              (*matrix)(offset_[q] + rows[i], offset_[u] + cols[m]) += w * robin * trial.phi[m] * test.phi[i];
+              terms.matrix.emplace_back(pattern_.find(offset_[q] + rows[i], offset_[u] + cols[m]),
+                                        w * robin * trial.phi[m] * test.phi[i]);
         }
       }
     }
   }
+}
+
+void SystemAssembly::finish() {
+  for (const auto& [edge, terms] : robin_) {
+    for (const auto& [at, v] : terms.rhs) rhs[at] += v;
+    if (matrix)
+      for (const auto& [at, v] : terms.matrix) matrix->values[at] += v;
+  }
+  robin_.clear();
 }
 
 void SystemAssembly::addDirichlet(int q, std::span<const int> labels, CoefficientSource& c) {

@@ -130,15 +130,18 @@ TEST_F(P2Solve, TaylorHoodStokesVelocityOrderThreePressureAtLeastTwo) {
 }
 
 // x^2 + y^2 again, with a Robin condition on the bottom (dnu = -dy there): every integral of the
-// discrete problem is exact, so is the solution.
+// discrete problem is exact, so is the solution. A later condition on the same side replaces an
+// earlier one, as for P1.
 TEST_F(P2Solve, RobinConditionKeepsAQuadraticExact) {
   bind("th", UnitSquare(5));
-  s.run("femp2 q = 0; solve(q) { pde(q) -laplace(q) = -4; on(1) dnu(q) + q*3 = 3*x*x; on(2, 3, 4) q = x*x + y*y; };");
-  const CTab& q = p1("q");
-  const Space space = q.space();
-  for (int d = 0; d < space.size(); ++d) {
-    const std::array<double, 2> at = space.point(d);
-    EXPECT_NEAR(q.values[d], at[0] * at[0] + at[1] * at[1], 1e-12) << d;
+  for (const char* robin : {"on(1) dnu(q) + q*3 = 3*x*x;", "on(1) dnu(q) + q = 7; on(1) dnu(q) + q*3 = 3*x*x;"}) {
+    s.run(std::string("femp2 q = 0; solve(q) { pde(q) -laplace(q) = -4; ") + robin + " on(2, 3, 4) q = x*x + y*y; };");
+    const CTab& q = p1("q");
+    const Space space = q.space();
+    for (int d = 0; d < space.size(); ++d) {
+      const std::array<double, 2> at = space.point(d);
+      EXPECT_NEAR(q.values[d], at[0] * at[0] + at[1] * at[1], 1e-12) << robin << " " << d;
+    }
   }
 }
 
