@@ -57,31 +57,45 @@ void forTrianglesOf(const Space& s, int dof, F&& f) {
 bool onVerticesOnly(const Element& e) { return e.perEdge == 0 && e.perTriangle == 0; }
 
 // Spaces with degrees of freedom on the vertices only couple the vertices joined by a side: the
-// grid's neighbour lists give the rows without visiting triangles.
+// edges, swept in order, give each vertex its neighbours once; each list is then sorted.
 SparsePattern vertexPattern(std::span<const Space> spaces, const std::vector<int>& offset, SparsePattern p) {
   const Grid& g = spaces[0].grid();
-  const VertexGraph mates = g.neighbours();
-  long pairs = 0, blocks = 0, per = 0;
-  for (int i = 0; i < g.nv; ++i) pairs += 1 + mates.degree(i);
+  std::vector<int> start(std::size_t(g.nv) + 1, 1);
+  start[0] = 0;
+  for (int l = 0; l < g.ne; ++l) {
+    ++start[std::size_t(g.number(g.e[l].in)) + 1];
+    ++start[std::size_t(g.number(g.e[l].out)) + 1];
+  }
+  for (int i = 0; i < g.nv; ++i) start[std::size_t(i) + 1] += start[i];
+  std::vector<int> near(static_cast<std::size_t>(start.back()));
+  std::vector<int> end(start.begin(), start.end() - 1);
+  for (int i = 0; i < g.nv; ++i) near[std::size_t(end[i]++)] = i;
+  for (int l = 0; l < g.ne; ++l) {
+    const int a = g.number(g.e[l].in), b = g.number(g.e[l].out);
+    near[std::size_t(end[a]++)] = b;
+    near[std::size_t(end[b]++)] = a;
+  }
+  for (int i = 0; i < g.nv; ++i) std::sort(near.begin() + start[i], near.begin() + start[std::size_t(i) + 1]);
+  if (spaces.size() == 1 && spaces[0].element().perVertex == 1) {
+    // One value per vertex: the lists are the rows.
+    p.rowptr = std::move(start);
+    p.col = std::move(near);
+    return p;
+  }
+  int per = 0;
   for (const Space& s : spaces) per += s.element().perVertex;
-  blocks = per * per;
-  p.col.reserve(std::size_t(pairs * blocks));
-  std::vector<int> near;
+  p.col.reserve(near.size() * std::size_t(per) * std::size_t(per));
   for (std::size_t q = 0; q < spaces.size(); ++q) {
     const int pq = spaces[q].element().perVertex;
-    for (int i = 0; i < g.nv; ++i) {
-      near.assign(1, i);
-      for (const int m : mates.of(i)) near.push_back(m);
-      std::sort(near.begin(), near.end());
+    for (int i = 0; i < g.nv; ++i)
       for (int j = 0; j < pq; ++j) {
         for (std::size_t k = 0; k < spaces.size(); ++k) {
           const int pk = spaces[k].element().perVertex;
-          for (const int c : near)
-            for (int r = 0; r < pk; ++r) p.col.push_back(offset[k] + c * pk + r);
+          for (int at = start[i]; at < start[std::size_t(i) + 1]; ++at)
+            for (int r = 0; r < pk; ++r) p.col.push_back(offset[k] + near[std::size_t(at)] * pk + r);
         }
         p.rowptr[offset[q] + i * pq + j + 1] = int(p.col.size());
       }
-    }
   }
   return p;
 }
