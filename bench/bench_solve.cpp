@@ -183,9 +183,11 @@ void BM_Solve_System2Disc(benchmark::State& state) {
 }
 
 // The same Poisson problem with a P2 unknown, about range(0) degrees of freedom (a vertex and some
-// three sides each): the pde and on statements sample their terms and assemble in one pass.
+// three sides each), with the direct solver: the pde and on statements sample their terms and
+// assemble in one pass.
 void BM_Solve_PoissonDiscP2(benchmark::State& state) {
   const char* equations = "pde(u) -laplace(u) = 1; on(1) u = 0;";
+  solverChoice.asked = "cholmod";
   Program p;
   p.run(p.compile("mesh th = readmesh(\"" + discFile(int(state.range(0) / 4)) + "\"); femp2 u = 0; solve(u) {" +
                   equations + "};"));
@@ -212,7 +214,7 @@ void BM_Solve_PoissonDiscP2(benchmark::State& state) {
     tAssemble += seconds(t0, t1);
     tFactor += seconds(t1, t2);
     tSolve += seconds(t2, t3);
-    factorEntries = s.factorEntries();
+    factorEntries = s.solver().factorEntries().value_or(0);
     dofs = system.size();
   }
   const double n = double(state.iterations());
