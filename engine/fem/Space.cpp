@@ -60,8 +60,9 @@ bool onVerticesOnly(const Element& e) { return e.perEdge == 0 && e.perTriangle =
 // grid's neighbour lists give the rows without visiting triangles.
 SparsePattern vertexPattern(std::span<const Space> spaces, const std::vector<int>& offset, SparsePattern p) {
   const Grid& g = spaces[0].grid();
+  const VertexGraph mates = g.neighbours();
   long pairs = 0, blocks = 0, per = 0;
-  for (int i = 0; i < g.nv; ++i) pairs += 1 + g.v[i].nmate;
+  for (int i = 0; i < g.nv; ++i) pairs += 1 + mates.degree(i);
   for (const Space& s : spaces) per += s.element().perVertex;
   blocks = per * per;
   p.col.reserve(std::size_t(pairs * blocks));
@@ -69,9 +70,8 @@ SparsePattern vertexPattern(std::span<const Space> spaces, const std::vector<int
   for (std::size_t q = 0; q < spaces.size(); ++q) {
     const int pq = spaces[q].element().perVertex;
     for (int i = 0; i < g.nv; ++i) {
-      const GridVertex& v = g.v[i];
       near.assign(1, i);
-      for (int k = 0; k < v.nmate; ++k) near.push_back(g.number(v.mate[k]));
+      for (const int m : mates.of(i)) near.push_back(m);
       std::sort(near.begin(), near.end());
       for (int j = 0; j < pq; ++j) {
         for (std::size_t k = 0; k < spaces.size(); ++k) {
