@@ -51,10 +51,7 @@ double Eintegral::eval() const {
     if (inLoop && r != &s)
       throw ErrorExec(Chaine("Can't use different meshes in an integral inside a varPDE "));
     inRange(s);
-    return alongBoundary(s, first, last,
-                         asked             ? SegmentRule::ofDegree(asked)
-                         : arrayDegree > 1 ? SegmentRule::ofDegree(2 * arrayDegree + 1)
-                                           : SegmentRule::midpoint());
+    return alongBoundary(s, first, last, asked ? SegmentRule::ofDegree(asked) : SegmentRule::midpoint());
   }
   AssertFail(!(s.nv && s.nt), "t.nv && t.nt", "analyse", __LINE__);
   a.activeMesh = &s;

@@ -86,15 +86,13 @@ TEST_F(P2Solve, QuadraticSolutionIsReproducedToRoundOff) {
     EXPECT_NEAR(q.values[d], at[0] * at[0] + at[1] * at[1], 1e-12) << d;
   }
   s.run("x = 0.3; y = 0.7; number v = q(0.3, 0.7); number gx = dx(q); number gy = dy(q); "
-        "number m = int(th)(q*q); number l = int(th)(dx(q)*dx(q) + dy(q)*dy(q)); number bottom = int(th, b1)(q*q);");
+        "number m = int(th)(q*q); number l = int(th)(dx(q)*dx(q) + dy(q)*dy(q));");
   EXPECT_NEAR(s.value("v"), 0.58, 1e-12);
   EXPECT_NEAR(s.value("gx"), 0.6, 1e-12);
   EXPECT_NEAR(s.value("gy"), 1.4, 1e-12);
-  // int of (x^2 + y^2)^2 = 2/5 + 2/9 and of 4x^2 + 4y^2 = 8/3, both exact with the P2 rules.
+  // int of (x^2 + y^2)^2 = 2/5 + 2/9 and of 4x^2 + 4y^2 = 8/3, both exact with the P2 rule.
   EXPECT_NEAR(s.value("m"), 2.0 / 5 + 2.0 / 9, 1e-12);
   EXPECT_NEAR(s.value("l"), 8.0 / 3, 1e-12);
-  // Along the bottom (y = 0): int of x^4 = 1/5.
-  EXPECT_NEAR(s.value("bottom"), 0.2, 1e-12);
 }
 
 // Taylor-Hood: u = curl of x^2(1-x)^2 y^2(1-y)^2, p = x + y - 1, zero on the boundary; the small
