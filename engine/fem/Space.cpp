@@ -122,24 +122,42 @@ SparsePattern systemPattern(std::span<const Space> spaces) {
   p.rowptr.assign(std::size_t(p.n) + 1, 0);
   if (std::all_of(spaces.begin(), spaces.end(), [](const Space& s) { return onVerticesOnly(s.element()); }))
     return vertexPattern(spaces, offset, std::move(p));
-  // Columns are marked by the row that took them, so that each is taken once.
-  std::vector<int> seen(std::size_t(p.n), -1);
-  for (std::size_t q = 0; q < spaces.size(); ++q)
-    for (int d = 0; d < spaces[q].size(); ++d) {
-      const int i = offset[q] + d;
-      const std::size_t first = p.col.size();
-      p.col.push_back(i);
-      seen[i] = i;
-      forTrianglesOf(spaces[q], d, [&](int t) {
+  // The triangles, swept in order, add their degrees of freedom to the lists of each of theirs; each
+  // list is then sorted and its repeats dropped.
+  const Grid& g = spaces[0].grid();
+  const int n = p.n;
+  int local = 0;
+  for (const Space& s : spaces) local += s.element().count();
+  std::vector<int> start(std::size_t(n) + 1, 1);
+  start[0] = 0;
+  std::vector<LocalDofs> dofs(spaces.size());
+  for (int t = 0; t < g.nt; ++t)
+    for (std::size_t q = 0; q < spaces.size(); ++q)
+      for (const int d : spaces[q].dofs(t)) start[std::size_t(offset[q] + d) + 1] += local;
+  for (int i = 0; i < n; ++i) start[std::size_t(i) + 1] += start[i];
+  std::vector<int> near(static_cast<std::size_t>(start.back()));
+  std::vector<int> end(start.begin(), start.end() - 1);
+  for (int i = 0; i < n; ++i) near[std::size_t(end[i]++)] = i;
+  for (int t = 0; t < g.nt; ++t) {
+    for (std::size_t q = 0; q < spaces.size(); ++q) dofs[q] = spaces[q].dofs(t);
+    for (std::size_t q = 0; q < spaces.size(); ++q)
+      for (const int d : dofs[q]) {
+        int& at = end[std::size_t(offset[q] + d)];
         for (std::size_t k = 0; k < spaces.size(); ++k)
-          for (const int c : spaces[k].dofs(t))
-            if (seen[offset[k] + c] != i) {
-              seen[offset[k] + c] = i;
-              p.col.push_back(offset[k] + c);
-            }
-      });
-      std::sort(p.col.begin() + long(first), p.col.end());
-      p.rowptr[i + 1] = int(p.col.size());
-    }
+          for (const int c : dofs[k]) near[std::size_t(at++)] = offset[k] + c;
+      }
+  }
+  std::size_t entries = 0;
+  for (int i = 0; i < n; ++i) {
+    const auto first = near.begin() + start[i];
+    std::sort(first, near.begin() + end[i]);
+    end[i] = int(std::unique(first, near.begin() + end[i]) - near.begin());
+    entries += std::size_t(end[i] - start[i]);
+  }
+  p.col.reserve(entries);
+  for (int i = 0; i < n; ++i) {
+    p.col.insert(p.col.end(), near.begin() + start[i], near.begin() + end[i]);
+    p.rowptr[std::size_t(i) + 1] = int(p.col.size());
+  }
   return p;
 }
