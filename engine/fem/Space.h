@@ -11,7 +11,6 @@
 struct LocalDofs {
   std::array<int, Element::kMaxLocal> at;  // the first count are set
   int count = 0;
-  std::span<const int> span() const { return {at.data(), std::size_t(count)}; }
   int operator[](int i) const { return at[i]; }
   const int* begin() const { return at.data(); }
   const int* end() const { return at.data() + count; }

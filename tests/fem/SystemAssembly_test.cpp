@@ -22,7 +22,6 @@ public:
     if (op == Term::laplace) return laplace;
     return 0;
   }
-  bool present(int, Term::Op op) const override { return op == Term::rhs || op == Term::self || op == Term::laplace; }
 
 private:
   SamplePoint at_;
