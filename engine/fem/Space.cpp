@@ -86,6 +86,25 @@ std::array<int, 2> Space::placeOf(int dof) const {
   return {found, int(std::find(d.begin(), d.end(), dof) - d.begin())};
 }
 
+std::vector<int> Space::outputOrder() const {
+  const Grid& g = *g_;
+  const Element& e = *e_;
+  const int edges = g.nv * e.perVertex, inside = edges + g.ne * e.perEdge;
+  std::vector<int> order(static_cast<std::size_t>(size()));
+  for (int d = 0; d < edges; ++d) order[d] = d;
+  std::vector<char> met(std::size_t(g.ne), 0);
+  int n = edges;
+  for (int k = 0; k < g.nt && e.perEdge > 0; ++k)
+    for (const int side : {2, 0, 1}) {
+      const int l = g.number(g.t[k].e[side]);
+      if (met[l]) continue;
+      met[l] = 1;
+      for (int j = 0; j < e.perEdge; ++j) order[n++] = edges + l * e.perEdge + j;
+    }
+  for (int d = inside; d < size(); ++d) order[d] = d;
+  return order;
+}
+
 SparsePattern Space::pattern() const { return systemPattern(std::span<const Space>(this, 1)); }
 
 SparsePattern systemPattern(std::span<const Space> spaces) {

@@ -65,9 +65,10 @@ const Instr* savemeshStatement(Analyser& a) {
 const Instr* saveStatement(Analyser& a) {
   const TextPart* file = nullptr;
   Iden* mesh = fileAndMesh(a, file, "save");
-  const Expr* value = compileExpr(a);
+  int degree = 0;
+  const Expr* value = compileExpr(a, degree);
   expect(a, tkRParen);
-  return a.make<Isave>(&a, value, file, mesh);
+  return a.make<Isave>(&a, value, degree, file, mesh);
 }
 
 const Instr* readStatement(Analyser& a) {

@@ -1,27 +1,36 @@
 #pragma once
+#include <iosfwd>
+
 #include "runtime/instr.h"
 
 class Analyser;
 class CTab;
 class Expr;
+class Grid;
 class TextPart;
 struct Iden;
 
 // save(file, [mesh,] expression): the value at every vertex, one per line after their count; a
-// name ending in ".gnu" gets every triangle's outline with the values seen from that triangle.
+// name ending in ".gnu" gets every triangle's outline with the values seen from that triangle. An
+// expression that reads a P2 array is written at the P2 degrees of freedom (the vertices, then the
+// side midpoints in the grid's edge order), its outlines those of the four quarters of each triangle.
 class Isave : public Instr {
 public:
-  Isave(Analyser* program, const Expr* value, const TextPart* file, Iden* mesh)
-      : program(program), value(value), file(file), mesh(mesh) {}
+  Isave(Analyser* program, const Expr* value, int degree, const TextPart* file, Iden* mesh)
+      : program(program), value(value), degree(degree), file(file), mesh(mesh) {}
   void execute() const override;
   Analyser* program;
   const Expr* value;
+  int degree;  // the highest of the arrays it reads
   const TextPart* file;
   Iden* mesh;
+
+private:
+  void outlines(std::ostream& out, const Grid& g) const;
 };
 
-// read(file, [mesh,] u): the values of a file written by save into the P1 array u on the mesh. The
-// array keeps its old values unless the whole file is read.
+// read(file, [mesh,] u): the values of a file written by save into the P1 or P2 array u on the mesh,
+// one per degree of freedom. The array keeps its old values unless the whole file is read.
 class Iread : public Instr {
 public:
   Iread(CTab* target, const TextPart* file, Iden* mesh) : target(target), file(file), mesh(mesh) {}

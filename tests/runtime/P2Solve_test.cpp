@@ -161,9 +161,9 @@ TEST_F(P2Solve, MixingSpacesWithoutMeaningIsRefused) {
       {"assemble(th, a) b = a;", " assemble: the basis function and the result must be arrays of the same kind"},
       {"varsolve(th, 0) M(a, b) with M = int(th)(a*b);",
        " varsolve: an unknown and its test function must be arrays of the same kind"},
-      {"read(\"nowhere\", th, a);", " read: only femp1 arrays can be read from a file"},
   };
   for (const Case& c : cases) EXPECT_EQ(s.error(c.text), c.message) << c.text;
   EXPECT_EQ(s.error("femp1 a = 1;"), " Only arrays can be redefined as same arrays  ");
+  EXPECT_EQ(s.error("read(\"nowhere\", th, c);"), " Can't redefine that function");
   EXPECT_EQ(s.error("solve(c) { pde(c) c = 1; };"), " Function must be an array-function ");
 }

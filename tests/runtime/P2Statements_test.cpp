@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../lang/session.h"
+#include "../support/TempFolder.h"
+#include "fem/Grid.h"
+#include "runtime/CTab.h"
+#include "runtime/meshexpr.h"
+
+namespace {
+
+// The unit square's four sides, labelled 1 (bottom) to 4 (left), counter-clockwise.
+const char* const kSquare =
+    "border a(t=0,1){x=t;y=0;label=1;} border b(t=0,1){x=1;y=t;label=2;}"
+    "border c(t=0,1){x=1-t;y=1;label=3;} border d(t=0,1){x=0;y=1-t;label=4;}";
+
+// A quadratic that a P2 array holds exactly, in the language and in C++.
+const char* const kQuadratic = "x*x + 3*x*y - 2*y*y + x - 1";
+double Quadratic(double x, double y) { return x * x + 3 * x * y - 2 * y * y + x - 1; }
+
+class P2Statements : public testing::Test {
+protected:
+  P2Statements() { s.run(std::string(kSquare) + "mesh th = buildmesh(a(6)+b(6)+c(6)+d(6));"); }
+
+  const CTab& array(const char* name) { return *static_cast<const CTab*>(s.iden(name)->object); }
+  const Grid& grid(const char* name) { return *meshGrid(s.iden(name)); }
+
+  // The largest |u - f| over the degrees of freedom of u that accept their support point.
+  template <class F, class Keep>
+  double worstAtDofs(const CTab& u, F f, Keep keep, int& checked) {
+    const Space sp = u.space();
+    double worst = 0;
+    checked = 0;
+    for (int d = 0; d < sp.size(); ++d) {
+      const std::array<double, 2> p = sp.point(d);
+      if (!keep(p[0], p[1])) continue;
+      ++checked;
+      worst = std::max(worst, std::fabs(u.values[d] - f(p[0], p[1])));
+    }
+    return worst;
+  }
+
+  Session s;
+};
+
+// A point is located on the generator's integer grid, to about 1.3e-7 of the mesh's size: a value
+// found by location is exact to that times the gradient (below 10 here). A P1 interpolant of the
+// quadratic would be 1e-2 off.
+constexpr double kLocated = 2.6e-6;
+
+auto everywhere = [](double, double) { return true; };
+
+TEST_F(P2Statements, ConvectCarriesAQuadraticExactlyAlongAConstantVelocity) {
+  // Velocity (0.5, -0.25) over 0.2: the foot of P is P - (0.1, -0.05), inside the square for the
+  // points with x >= 0.1 and y <= 0.95, where the transported fields are the fields at the foot.
+  s.run(std::string("femp2 q = ") + kQuadratic +
+        "; femp2 g = 0; femp2 h = 0; convect(th, 0.5, -0.25, 0.2, g, q, h, x - 3*y);");
+  auto inside = [](double x, double y) { return x >= 0.1 + 1e-9 && y <= 0.95 - 1e-9; };
+  int checked = 0;
+  EXPECT_LT(worstAtDofs(array("g"), [](double x, double y) { return Quadratic(x - 0.1, y + 0.05); }, inside, checked),
+            1e-12);
+  EXPECT_GT(checked, 80);
+  EXPECT_LT(worstAtDofs(array("h"), [](double x, double y) { return x - 0.1 - 3 * (y + 0.05); }, inside, checked),
+            1e-12);
+  // As an expression, with P2 velocity arrays: the value of q at the foot of the point.
+  s.run("femp2 vx = 0.5; femp2 vy = -0.25;");
+  const double points[][2] = {{0.53, 0.41}, {0.17, 0.9}, {0.95, 0.05}, {0.5, 0.5}};
+  s.run("number r = 0;");
+  for (const auto& p : points) {
+    s.run("x = " + std::to_string(p[0]) + "; y = " + std::to_string(p[1]) + "; r = convect(th, vx, vy, 0.2, q);");
+    EXPECT_NEAR(s.value("r"), Quadratic(p[0] - 0.1, p[1] + 0.05), kLocated) << p[0] << " " << p[1];
+  }
+}
+
+TEST_F(P2Statements, ArraysCarriedToOtherMeshesKeepAQuadratic) {
+  s.run(std::string("femp2 q = ") + kQuadratic + ";");
+  struct Case {
+    const char* program;
+    const char* array;
+    double (*expected)(double, double);
+  };
+  const Case cases[] = {
+      // onto a finer mesh under the same name, P2 and P1
+      {"mesh th = buildmesh(a(9)+b(9)+c(9)+d(9)); femp2 r = q; femp1 p = q;", "r", Quadratic},
+      {"", "p", Quadratic},
+      {"q = q;", "q", Quadratic},
+      // onto a moved mesh, read back through the motion
+      {"mesh sh = movemesh(th, x + 1, 2*y); femp2 m = q(x - 1, y/2);", "m",
+       [](double x, double y) { return Quadratic(x - 1, y / 2); }},
+      // onto a truncated mesh
+      {"mesh tt = th(x < 0.5); femp2 cut = q;", "cut", Quadratic},
+  };
+  for (const Case& c : cases) {
+    s.run(c.program);
+    int checked = 0;
+    EXPECT_LT(worstAtDofs(array(c.array), c.expected, everywhere, checked), kLocated) << c.program;
+    EXPECT_GT(checked, 10) << c.program;
+  }
+}
+
+TEST_F(P2Statements, MovemeshTakesPositionsFromAP2Array) {
+  s.run("femp2 shift = 0.1*x*y; mesh m = movemesh(th, x + shift, y);");
+  const Grid &g = grid("m"), &o = grid("th");
+  ASSERT_EQ(g.nv, o.nv);
+  for (int i = 0; i < g.nv; ++i) EXPECT_NEAR(g.v[i].x, o.v[i].x * (1 + 0.1 * o.v[i].y), 1e-14) << i;
+}
+
+TEST_F(P2Statements, AdaptmeshFromAP2ArrayUsesItsVertexValues) {
+  s.run("femp2 q = exp(-30*((x-0.5)^2 + (y-0.4)^2)); femp1 p = q;"
+        "mesh fromP2 = adaptmesh(th, q) err = 0.02; mesh fromP1 = adaptmesh(th, p) err = 0.02;");
+  const Grid &a = grid("fromP2"), &b = grid("fromP1");
+  ASSERT_EQ(a.nv, b.nv);
+  ASSERT_GT(a.nv, grid("th").nv);
+  for (int i = 0; i < a.nv; ++i) {
+    EXPECT_EQ(a.v[i].x, b.v[i].x) << i;
+    EXPECT_EQ(a.v[i].y, b.v[i].y) << i;
+  }
+}
+
+std::vector<double> numbers(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<double> r;
+  for (double v; in >> v;) r.push_back(v);
+  return r;
+}
+
+// The support points in the documented file order: the vertices, then the side midpoints as the
+// triangles first meet their sides, from corner 1 to 2, 2 to 3, 3 to 1.
+std::vector<std::array<double, 2>> FileOrder(const Grid& g) {
+  std::vector<std::array<double, 2>> r;
+  for (int i = 0; i < g.nv; ++i) r.push_back({g.v[i].x, g.v[i].y});
+  std::set<std::pair<int, int>> met;
+  for (int k = 0; k < g.nt; ++k)
+    for (int c = 0; c < 3; ++c) {
+      const GridVertex &p = *g.t[k].v[c], &q = *g.t[k].v[(c + 1) % 3];
+      const int i = g.number(&p), j = g.number(&q);
+      if (met.insert({std::min(i, j), std::max(i, j)}).second) r.push_back({(p.x + q.x) / 2, (p.y + q.y) / 2});
+    }
+  return r;
+}
+
+TEST_F(P2Statements, SaveWritesVerticesThenSidesAndReadTakesThemBack) {
+  TempFolder folder;
+  s.run(std::string("femp2 q = ") + kQuadratic + "; save(\"q.txt\", q); save(\"x.txt\", x);");
+  const Grid& g = grid("th");
+  const std::vector<double> file = numbers(folder.read("q.txt"));
+  const std::vector<std::array<double, 2>> points = FileOrder(g);
+  ASSERT_EQ(points.size(), std::size_t(g.nv + g.ne));
+  ASSERT_EQ(file.size(), points.size() + 1);
+  EXPECT_EQ(file[0], double(points.size()));
+  // Six significant digits.
+  for (std::size_t i = 0; i < points.size(); ++i)
+    EXPECT_NEAR(file[i + 1], Quadratic(points[i][0], points[i][1]), 5e-6 * std::max(1.0, std::fabs(file[i + 1])))
+        << i;
+  // An expression without P2 arrays is still written at the vertices.
+  EXPECT_EQ(numbers(folder.read("x.txt")).size(), std::size_t(g.nv + 1));
+
+  s.run("femp2 w = 0; read(\"q.txt\", w); save(\"w.txt\", w);");
+  int checked = 0;
+  EXPECT_LT(worstAtDofs(array("w"), Quadratic, everywhere, checked), 5e-6);
+  EXPECT_EQ(folder.read("w.txt"), folder.read("q.txt"));
+  EXPECT_EQ(s.error("femp1 v = 0; read(\"q.txt\", v);"), " Wrong dimension");
+  EXPECT_EQ(s.error("read(\"x.txt\", w);"),
+            " read: a femp2 array on this mesh has " + std::to_string(g.nv + g.ne) +
+                " values, one per vertex and one per side");
+}
+
+// Twice the signed area of the triangle abc.
+double Area2(const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& c) {
+  return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
+TEST_F(P2Statements, OutlineFileShowsEachTriangleAsFour) {
+  TempFolder folder;
+  s.run(std::string("femp2 q = ") + kQuadratic + "; save(\"q.gnu\", q);");
+  const Grid& g = grid("th");
+  std::istringstream in(folder.read("q.gnu"));
+  std::vector<std::array<double, 2>> block;
+  int blocks = 0;
+  double area = 0;
+  auto close = [&] {
+    if (block.empty()) return;
+    ASSERT_EQ(block.size(), 4u);
+    EXPECT_EQ(block[0], block[3]);
+    const double a = Area2(block[0], block[1], block[2]);
+    EXPECT_GT(a, 0);
+    area += a / 2;
+    ++blocks;
+    block.clear();
+  };
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) {
+      close();
+      continue;
+    }
+    const std::vector<double> v = numbers(line);
+    ASSERT_EQ(v.size(), 3u) << line;
+    EXPECT_NEAR(v[2], Quadratic(v[0], v[1]), 5e-6 * std::max(1.0, std::fabs(v[2]))) << line;
+    block.push_back({v[0], v[1]});
+  }
+  close();
+  EXPECT_EQ(blocks, 4 * g.nt);
+  EXPECT_NEAR(area, 1, 1e-5);
+}
+
+}  // namespace
