@@ -1,6 +1,7 @@
 #include "runtime/plot.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -8,6 +9,9 @@
 #include <utility>
 
 #include "fem/Grid.h"
+#include "fem/Quarters.h"
+#include "fem/Space.h"
+#include "runtime/SupportPoint.h"
 #include "runtime/GridPicture.h"
 #include "graphics/Picture.h"
 #include "graphics/PostScript.h"
@@ -92,6 +96,28 @@ double atCentroid(Analyser& a, const Grid& g, const Expr& e, int k) {
   return valueAt(a, e, x, y, t.where, third, -1, k);
 }
 
+// The value at the centroid of quarter q of triangle k (fem/Quarters.h).
+double atQuarterCentroid(Analyser& a, const Grid& g, const Expr& e, int k, int q) {
+  const std::vector<std::array<double, 3>>& nodes = Element::p2().nodes;
+  double lambda[3] = {0, 0, 0};
+  for (const int c : kQuarters[q])
+    for (int j = 0; j < 3; ++j) lambda[j] += nodes[c][j] / 3;
+  const GridTriangle& t = g.t[k];
+  const double x = lambda[0] * t.v[0]->x + lambda[1] * t.v[1]->x + lambda[2] * t.v[2]->x;
+  const double y = lambda[0] * t.v[0]->y + lambda[1] * t.v[1]->y + lambda[2] * t.v[2]->y;
+  return valueAt(a, e, x, y, t.where, lambda, -1, k);
+}
+
+bool quartered(const PlotItem& e) { return e.degree >= 2; }
+
+// The values of e at the P2 support points of g, in their space's order.
+std::vector<double> atP2Points(Analyser& a, const Grid& g, const Expr& e) {
+  const Space s(g, Element::p2());
+  std::vector<double> v(std::size_t(s.size()));
+  for (int d = 0; d < s.size(); ++d) v[d] = atSupportPoint(a, s, d, [&] { return e.eval(); });
+  return v;
+}
+
 bool inWindow(const GridTriangle& t) {
   const double x0 = std::min({t.v[0]->x, t.v[1]->x, t.v[2]->x});
   const double x1 = std::max({t.v[0]->x, t.v[1]->x, t.v[2]->x});
@@ -131,7 +157,7 @@ void PlotList::execute() const {
       continue;
     }
     a.activeMesh = a.grid = g;
-    extrema(*g, *item.expr, r);
+    extrema(*g, item, r);
   }
   if (!r.any) return nothingToPlot();
   traceExtrema(r);
@@ -148,7 +174,7 @@ void PlotList::execute() const {
     }
     Grid* active = a.activeMesh;
     a.activeMesh = a.grid = g;
-    values(*g, *item.expr, r, page);
+    values(*g, item, r, page);
     a.activeMesh = active;
     a.grid = nullptr;
   }
@@ -159,8 +185,10 @@ void PlotList::execute() const {
   }
 }
 
-void Iplot::extrema(const Grid& g, const Expr& e, Range& r) const {
-  std::vector<char> seen(g.nv, 0);
+void Iplot::extrema(const Grid& g, const PlotItem& item, Range& r) const {
+  const Expr& e = *item.expr;
+  const Space s(g, quartered(item) ? Element::p2() : Element::p1());
+  std::vector<char> seen(s.size(), 0);
   for (int k = 0; k < g.nt; ++k) {
     const GridTriangle& t = g.t[k];
     ++r.visited;
@@ -168,11 +196,10 @@ void Iplot::extrema(const Grid& g, const Expr& e, Range& r) const {
       ++r.outside;
       continue;
     }
-    for (const GridVertex* p : t.v) {
-      const int i = g.number(p);
-      if (seen[i]) continue;
-      seen[i] = 1;
-      r.add(atVertex(*program, g, e, i));
+    for (const int d : s.dofs(k)) {
+      if (seen[d]) continue;
+      seen[d] = 1;
+      r.add(atSupportPoint(*program, s, d, [&] { return e.eval(); }));
     }
   }
 }
@@ -183,26 +210,38 @@ void Iplot::traceExtrema(const Range& r) const {
                 r.outside, r.visited);
 }
 
-void Iplot::values(Grid& g, const Expr& e, const Range&, picture::Picture* page) const {
-  auto capture = engine::hostMode ? std::make_unique<PlotCapture>(&g) : nullptr;
-  std::vector<double> drawn(page ? g.nv : 0);
-  for (int k = 0; k < g.nv; ++k) {
-    const double v = atVertex(*program, g, e, k);
-    if (capture) capture->values[k] = v;
-    if (page) drawn[k] = v;
+void Iplot::values(Grid& g, const PlotItem& item, const Range&, picture::Picture* page) const {
+  const Expr& e = *item.expr;
+  const bool p2 = quartered(item);
+  auto capture = engine::hostMode ? std::make_unique<PlotCapture>(&g, p2 ? Element::p2() : Element::p1()) : nullptr;
+  std::vector<double> drawn;
+  if (p2) {
+    drawn = atP2Points(*program, g, e);
+    if (capture) capture->values = drawn;
+  } else {
+    drawn.resize(page ? g.nv : 0);
+    for (int k = 0; k < g.nv; ++k) {
+      const double v = atVertex(*program, g, e, k);
+      if (capture) capture->values[k] = v;
+      if (page) drawn[k] = v;
+    }
   }
   if (capture) engine::plotCapture = std::move(capture);
-  if (page) page->layers.push_back({gridArrays(g), picture::Shading::vertices, std::move(drawn)});
+  if (page) page->layers.push_back({p2 ? quarterArrays(g) : gridArrays(g), picture::Shading::vertices, std::move(drawn)});
 }
 
-void IplotP0::extrema(const Grid& g, const Expr& e, Range& r) const {
+void IplotP0::extrema(const Grid& g, const PlotItem& item, Range& r) const {
   for (int k = 0; k < g.nt; ++k) {
     ++r.visited;
     if (!inWindow(g.t[k])) {
       ++r.outside;
       continue;
     }
-    r.add(atCentroid(*program, g, e, k));
+    if (!quartered(item)) {
+      r.add(atCentroid(*program, g, *item.expr, k));
+      continue;
+    }
+    for (int q = 0; q < 4; ++q) r.add(atQuarterCentroid(*program, g, *item.expr, k, q));
   }
 }
 
@@ -212,13 +251,16 @@ void IplotP0::traceExtrema(const Range& r) const {
                 r.outside, r.visited);
 }
 
-void IplotP0::values(Grid& g, const Expr& e, const Range& r, picture::Picture* page) const {
-  std::vector<double> drawn(page ? g.nt : 0);
-  for (int k = 0; k < g.nt; ++k) {
-    const double v = atCentroid(*program, g, e, k);
-    if (page) drawn[k] = v;
-  }
-  if (page) page->layers.push_back({gridArrays(g), picture::Shading::triangles, std::move(drawn)});
+void IplotP0::values(Grid& g, const PlotItem& item, const Range& r, picture::Picture* page) const {
+  const bool p2 = quartered(item);
+  const int pieces = p2 ? 4 : 1;
+  std::vector<double> drawn(page ? std::size_t(pieces) * g.nt : 0);
+  for (int k = 0; k < g.nt; ++k)
+    for (int q = 0; q < pieces; ++q) {
+      const double v = p2 ? atQuarterCentroid(*program, g, *item.expr, k, q) : atCentroid(*program, g, *item.expr, k);
+      if (page) drawn[std::size_t(k) * pieces + q] = v;
+    }
+  if (page) page->layers.push_back({p2 ? quarterArrays(g) : gridArrays(g), picture::Shading::triangles, std::move(drawn)});
   if (verbosity >= 2) std::printf("\t min=%g\n\t max=%g\n", double(r.min), double(r.max));
 }
 
@@ -229,10 +271,16 @@ void Iplot3d::execute() const {
   Grid& g = gridOf(mesh);
   a.activeMesh = a.grid = &g;
   picture::Picture* page = file.page();
-  std::vector<double> drawn(page ? g.nv : 0);
-  for (int k = 0; k < g.nv; ++k) {
-    const double v = atVertex(a, g, *value, k);
-    if (page) drawn[k] = v;
+  const bool p2 = quartered(value);
+  std::vector<double> drawn;
+  if (p2) {
+    drawn = atP2Points(a, g, *value.expr);
+  } else {
+    drawn.resize(page ? g.nv : 0);
+    for (int k = 0; k < g.nv; ++k) {
+      const double v = atVertex(a, g, *value.expr, k);
+      if (page) drawn[k] = v;
+    }
   }
-  if (page) page->layers.push_back({gridArrays(g), picture::Shading::surface, std::move(drawn)});
+  if (page) page->layers.push_back({p2 ? quarterArrays(g) : gridArrays(g), picture::Shading::surface, std::move(drawn)});
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "../support/TempFolder.h"
 #include "fem/Grid.h"
 #include "runtime/CTab.h"
+#include "runtime/GridPicture.h"
 #include "runtime/meshexpr.h"
 
 namespace {
@@ -209,6 +211,68 @@ TEST_F(P2Statements, OutlineFileShowsEachTriangleAsFour) {
   close();
   EXPECT_EQ(blocks, 4 * g.nt);
   EXPECT_NEAR(area, 1, 1e-5);
+}
+
+TEST_F(P2Statements, PicturesCutEachTriangleIntoFourAtItsSideMidpoints) {
+  const Grid& g = grid("th");
+  const picture::MeshArrays m = quarterArrays(g);
+  ASSERT_EQ(m.vertexCount(), g.nv + g.ne);
+  ASSERT_EQ(m.triangleCount(), 4 * g.nt);
+  const std::vector<std::array<double, 2>> points = FileOrder(g);
+  const std::set<std::array<double, 2>> expected(points.begin(), points.end()), drawn = [&] {
+    std::set<std::array<double, 2>> r;
+    for (int i = 0; i < m.vertexCount(); ++i) r.insert({m.x[i], m.y[i]});
+    return r;
+  }();
+  EXPECT_EQ(drawn, expected) << "the vertices and the side midpoints";
+  double area = 0;
+  for (int k = 0; k < m.triangleCount(); ++k) {
+    auto at = [&](int c) { return std::array<double, 2>{m.x[m.triangles[3 * k + c]], m.y[m.triangles[3 * k + c]]}; };
+    const double a = Area2(at(0), at(1), at(2));
+    EXPECT_NEAR(a / 2, g.t[k / 4].area / 4, 1e-15) << k;
+    area += a / 2;
+  }
+  EXPECT_NEAR(area, 1, 1e-12);
+  // Each boundary side in two halves with its label.
+  const picture::MeshArrays whole = gridArrays(g);
+  ASSERT_EQ(m.boundaryCount(), 2 * whole.boundaryCount());
+  for (int e = 0; e < whole.boundaryCount(); ++e) {
+    const int a = whole.boundary[2 * e], b = whole.boundary[2 * e + 1], mid = m.boundary[4 * e + 1];
+    EXPECT_EQ(m.boundary[4 * e], a);
+    EXPECT_EQ(m.boundary[4 * e + 2], mid);
+    EXPECT_EQ(m.boundary[4 * e + 3], b);
+    EXPECT_EQ(m.x[mid], (whole.x[a] + whole.x[b]) / 2);
+    EXPECT_EQ(m.y[mid], (whole.y[a] + whole.y[b]) / 2);
+    EXPECT_EQ(m.boundaryLabels[2 * e], whole.boundaryLabels[e]);
+    EXPECT_EQ(m.boundaryLabels[2 * e + 1], whole.boundaryLabels[e]);
+  }
+}
+
+TEST_F(P2Statements, PlotExtremaIncludeTheSideMidpoints) {
+  // (x - 0.1)^2 + 1: 1 at the midpoints of the sides from x = 0 to x = 0.2, at least 1.01 at the
+  // vertices (x a multiple of 0.2), 1.81 at x = 1; plotp0 takes the centroids of the quarters.
+  s.run("femp2 q = (x - 0.1)^2 + 1; verbosity = 5;");
+  EXPECT_NE(s.run("plot(q);").find("local extrema  1 1.81 nb triangle outside 0 "), std::string::npos)
+      << s.output();
+  const Grid& g = grid("th");
+  double low = 1e300, high = -1e300;
+  for (int k = 0; k < g.nt; ++k) {
+    const GridTriangle& t = g.t[k];
+    const double corner[3] = {t.v[0]->x, t.v[1]->x, t.v[2]->x};
+    const double middle[3] = {(corner[1] + corner[2]) / 2, (corner[2] + corner[0]) / 2, (corner[0] + corner[1]) / 2};
+    const double quarters[4][3] = {{corner[0], middle[2], middle[1]},
+                                   {middle[2], corner[1], middle[0]},
+                                   {middle[1], middle[0], corner[2]},
+                                   {middle[0], middle[1], middle[2]}};
+    for (const auto& q : quarters) {
+      const double x = (q[0] + q[1] + q[2]) / 3;
+      low = std::min(low, (x - 0.1) * (x - 0.1) + 1);
+      high = std::max(high, (x - 0.1) * (x - 0.1) + 1);
+    }
+  }
+  char trace[128];
+  std::snprintf(trace, sizeof trace, "local extrema  %g %g nb traingle outside 0 ", low, high);
+  EXPECT_NE(s.run("plotp0(q);").find(trace), std::string::npos) << trace << "\n" << s.output();
 }
 
 }  // namespace
