@@ -248,31 +248,44 @@ TEST_F(P2Statements, PicturesCutEachTriangleIntoFourAtItsSideMidpoints) {
   }
 }
 
+// "min max" as the extrema traces print them.
+std::string Extrema(const std::vector<double>& v) {
+  char r[64];
+  std::snprintf(r, sizeof r, "%g %g", *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+  return r;
+}
+
 TEST_F(P2Statements, PlotExtremaIncludeTheSideMidpoints) {
-  // (x - 0.1)^2 + 1: 1 at the midpoints of the sides from x = 0 to x = 0.2, at least 1.01 at the
-  // vertices (x a multiple of 0.2), 1.81 at x = 1; plotp0 takes the centroids of the quarters.
-  s.run("femp2 q = (x - 0.1)^2 + 1; verbosity = 5;");
-  EXPECT_NE(s.run("plot(q);").find("local extrema  1 1.81 nb triangle outside 0 "), std::string::npos)
-      << s.output();
+  // plot takes the values at the vertices and side midpoints, plotp0 at the centroids of the
+  // quarters; each differs from what the vertices or the whole triangles alone would give. The
+  // paraboloid has its lowest point at the midpoint of an inner side.
   const Grid& g = grid("th");
-  double low = 1e300, high = -1e300;
+  int inner = 0;
+  while (g.e[inner].boundary()) ++inner;
+  const double mx = (g.e[inner].in->x + g.e[inner].out->x) / 2, my = (g.e[inner].in->y + g.e[inner].out->y) / 2;
+  auto f = [&](double x, double y) { return 1 + (x - mx) * (x - mx) + (y - my) * (y - my); };
+  char text[160];
+  std::snprintf(text, sizeof text, "femp2 q = 1 + (x - %.17g)^2 + (y - %.17g)^2; verbosity = 5;", mx, my);
+  s.run(text);
+  std::vector<double> points, vertices, quarters, centroids;
+  for (const auto& p : FileOrder(g)) points.push_back(f(p[0], p[1]));
+  vertices.assign(points.begin(), points.begin() + g.nv);
   for (int k = 0; k < g.nt; ++k) {
     const GridTriangle& t = g.t[k];
-    const double corner[3] = {t.v[0]->x, t.v[1]->x, t.v[2]->x};
-    const double middle[3] = {(corner[1] + corner[2]) / 2, (corner[2] + corner[0]) / 2, (corner[0] + corner[1]) / 2};
-    const double quarters[4][3] = {{corner[0], middle[2], middle[1]},
-                                   {middle[2], corner[1], middle[0]},
-                                   {middle[1], middle[0], corner[2]},
-                                   {middle[0], middle[1], middle[2]}};
-    for (const auto& q : quarters) {
-      const double x = (q[0] + q[1] + q[2]) / 3;
-      low = std::min(low, (x - 0.1) * (x - 0.1) + 1);
-      high = std::max(high, (x - 0.1) * (x - 0.1) + 1);
-    }
+    const std::array<double, 2> c[3] = {{t.v[0]->x, t.v[0]->y}, {t.v[1]->x, t.v[1]->y}, {t.v[2]->x, t.v[2]->y}};
+    auto mid = [&](int i, int j) { return std::array<double, 2>{(c[i][0] + c[j][0]) / 2, (c[i][1] + c[j][1]) / 2}; };
+    const std::array<double, 2> m0 = mid(1, 2), m1 = mid(2, 0), m2 = mid(0, 1);
+    const std::array<double, 2> pieces[4][3] = {{c[0], m2, m1}, {m2, c[1], m0}, {m1, m0, c[2]}, {m0, m1, m2}};
+    for (const auto& q : pieces)
+      quarters.push_back(f((q[0][0] + q[1][0] + q[2][0]) / 3, (q[0][1] + q[1][1] + q[2][1]) / 3));
+    centroids.push_back(f((c[0][0] + c[1][0] + c[2][0]) / 3, (c[0][1] + c[1][1] + c[2][1]) / 3));
   }
-  char trace[128];
-  std::snprintf(trace, sizeof trace, "local extrema  %g %g nb traingle outside 0 ", low, high);
-  EXPECT_NE(s.run("plotp0(q);").find(trace), std::string::npos) << trace << "\n" << s.output();
+  ASSERT_NE(Extrema(points), Extrema(vertices));
+  ASSERT_NE(Extrema(quarters), Extrema(centroids));
+  const std::string plot = "local extrema  " + Extrema(points) + " nb triangle outside 0 ";
+  EXPECT_NE(s.run("plot(q);").find(plot), std::string::npos) << plot << "\n" << s.output();
+  const std::string plotp0 = "local extrema  " + Extrema(quarters) + " nb traingle outside 0 ";
+  EXPECT_NE(s.run("plotp0(q);").find(plotp0), std::string::npos) << plotp0 << "\n" << s.output();
 }
 
 }  // namespace
