@@ -19,6 +19,7 @@
 #include "mesh/MeshGeom.h"
 #include "fem/GridFromMesh.h"
 #include "runtime/meshexpr.h"
+#include "MinAngle.h"
 #include "Silence.h"
 
 namespace {
@@ -53,6 +54,16 @@ void makeDisc(int n) {
   velmora::Session::byDefault().discardAnalyser();
   run(kDisc);
   run(buildDisc(n));
+}
+
+// Smallest angle of the grid's triangles, in degrees.
+double minAngle(const Grid& g) {
+  double least = 180;
+  for (int k = 0; k < g.nt; ++k) {
+    const GridTriangle& t = g.t[k];
+    least = std::min(least, SmallestAngle(t.v[0]->x, t.v[0]->y, t.v[1]->x, t.v[1]->y, t.v[2]->x, t.v[2]->y));
+  }
+  return least;
 }
 
 // Entries of the sparse matrix of the mesh graph.
@@ -93,6 +104,7 @@ void BM_Mesh_BuildmeshDisc(benchmark::State& state) {
   state.counters["triangles"] = g.nt;
   state.counters["matrix_entries"] = matrixEntries(g);
   state.counters["vertices_per_s"] = benchmark::Counter(double(g.nv), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["min_angle_deg"] = minAngle(g);
 }
 
 const char* const kSquare =
@@ -101,20 +113,6 @@ const char* const kSquare =
 std::string buildSquare(int n) {
   const std::string k = std::to_string(n);
   return "mesh th = buildmesh(b(" + k + ")+r(" + k + ")+u(" + k + ")+l(" + k + "));";
-}
-
-// Smallest angle of the grid's triangles, in degrees.
-double minAngle(const Grid& g) {
-  double least = 180;
-  for (int k = 0; k < g.nt; ++k) {
-    const GridTriangle& t = g.t[k];
-    for (int i = 0; i < 3; ++i) {
-      const GridVertex &a = *t.v[i], &b = *t.v[(i + 1) % 3], &c = *t.v[(i + 2) % 3];
-      const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
-      least = std::min(least, std::atan2(std::abs(ux * vy - uy * vx), ux * vx + uy * vy) * 180 / M_PI);
-    }
-  }
-  return least;
 }
 
 // buildmesh of the unit square with n points per side, through the language.
@@ -198,6 +196,40 @@ void BM_Mesh_RenumberDisc(benchmark::State& state) {
   state.counters["vertices"] = nv;
   state.counters["profile_before"] = before;
   state.counters["profile_after"] = after;
+  state.counters["min_angle_deg"] = minAngle(discGrid());
+}
+
+// The conversion of a generated disc into a grid, before renumbering and prepare.
+void BM_Mesh_ConvertDisc(benchmark::State& state) {
+  makeDisc(int(state.range(0)));
+  std::unique_ptr<zent::Triangles> generated;
+  {
+    Silence quiet;
+    generated = zent::Triangles::Generate(*discGrid().Gh);
+  }
+  int nv = 0, ne = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto copy = std::make_unique<zent::Triangles>(*generated, nullptr, nullptr);
+    auto g = std::make_unique<Grid>();
+    state.ResumeTiming();
+    {
+      Silence quiet;
+      zent::ConvertToGrid(*g, *copy);
+    }
+    state.PauseTiming();
+    nv = g->nv;
+    ne = g->ne;
+    g->Th = copy.release();
+    ++g->Gh->NbRef;
+    {
+      Silence quiet;
+      g.reset();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["vertices"] = nv;
+  state.counters["edges"] = ne;
 }
 
 void BM_Mesh_PrepareDisc(benchmark::State& state) {
@@ -209,6 +241,7 @@ void BM_Mesh_PrepareDisc(benchmark::State& state) {
   }
   state.counters["vertices"] = g.nv;
   state.counters["edges"] = g.ne;
+  state.counters["min_angle_deg"] = minAngle(g);
 }
 
 void BM_Mesh_IntegralDisc(benchmark::State& state) {
@@ -219,6 +252,7 @@ void BM_Mesh_IntegralDisc(benchmark::State& state) {
   }
   state.counters["vertices"] = discGrid().nv;
   state.counters["triangles"] = discGrid().nt;
+  state.counters["min_angle_deg"] = minAngle(discGrid());
 }
 
 // Along the circle: every triangle side is tested against the label list.
@@ -230,12 +264,14 @@ void BM_Mesh_BoundaryIntegralDisc(benchmark::State& state) {
   }
   state.counters["vertices"] = discGrid().nv;
   state.counters["edges"] = discGrid().ne;
+  state.counters["min_angle_deg"] = minAngle(discGrid());
 }
 
 BENCHMARK(BM_Mesh_BuildmeshSquare)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_BuildmeshDisc)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_RefuseConcentricBorders)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_RenumberDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mesh_ConvertDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_PrepareDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_IntegralDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_BoundaryIntegralDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "MinAngle.h"
 #include "PeakMemory.h"
 #include "mesh/ConstGeometry.h"
 #include "mesh/MeshGeom.h"
@@ -49,17 +51,20 @@ struct Rings {
 };
 
 // Metric lengths of the domain's sides: the share in [1/sqrt2, sqrt2] and the mean. A mean length
-// l gives about 1/l^2 of the vertices a unit mesh has.
-struct SideLengths {
-  double unitShare = 0, mean = 0;
+// l gives about 1/l^2 of the vertices a unit mesh has. And the smallest angle of the domain's
+// triangles, in degrees.
+struct Quality {
+  double unitShare = 0, mean = 0, minAngle = 180;
 };
 
-SideLengths MeasureSides(const Triangles& th) {
+Quality Measure(const Triangles& th) {
   int64_t all = 0, unit = 0;
-  double sum = 0;
+  double sum = 0, least = 180;
   for (int32_t i = 0; i < th.nbt; ++i) {
     const Triangle& t = th.triangles[i];
     if (!t.link) continue;
+    const R2 &p = t.v[0]->r, &q = t.v[1]->r, &s = t.v[2]->r;
+    least = std::min(least, SmallestAngle(p.x, p.y, q.x, q.y, s.x, s.y));
     for (int k = 0; k < 3; ++k) {
       const Triangle* u = t.adj[k];
       if (u->link && th.Number(u) < i) continue;
@@ -71,7 +76,7 @@ SideLengths MeasureSides(const Triangles& th) {
       sum += l;
     }
   }
-  return all ? SideLengths{double(unit) / double(all), sum / double(all)} : SideLengths{};
+  return all ? Quality{double(unit) / double(all), sum / double(all), least} : Quality{};
 }
 
 // Meshes the area between rings as buildmesh does, at the size h whose unit mesh has about n
@@ -86,7 +91,7 @@ void MeshRings(benchmark::State& state, double inner) {
   if (inner > 0) rings.emplace_back(-inner, int(std::lround(2 * M_PI * inner / h)));
   const Rings border(rings);
   int64_t vertices = 0, bytes = 0;
-  SideLengths sides;
+  Quality quality;
   for (auto _ : state) {
     std::unique_ptr<Geometry> G(ConstGeometry(border.data()));
     const int64_t base = peak_memory::Current();
@@ -95,7 +100,7 @@ void MeshRings(benchmark::State& state, double inner) {
     state.PauseTiming();
     bytes = peak_memory::Peak() - base;
     vertices = th->nbv;
-    sides = MeasureSides(*th);
+    quality = Measure(*th);
     th.reset();
     state.ResumeTiming();
   }
@@ -104,8 +109,9 @@ void MeshRings(benchmark::State& state, double inner) {
   state.counters["vertices_per_second"] =
       benchmark::Counter(double(vertices) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["peak_bytes_per_vertex"] = double(bytes) / double(vertices);
-  state.counters["unit_length_share"] = sides.unitShare;
-  state.counters["mean_side_length"] = sides.mean;
+  state.counters["unit_length_share"] = quality.unitShare;
+  state.counters["mean_side_length"] = quality.mean;
+  state.counters["min_angle_deg"] = quality.minAngle;
 }
 
 void BM_Mesh_Disc(benchmark::State& state) { MeshRings(state, 0); }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <ext/stdio_filebuf.h>
+#include <sstream>
 
 #include "core/RegularFile.h"
 
@@ -20,4 +21,10 @@ bool InputFile::open(const std::string& name, const char*& kind) {
   buffer_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, std::ios::in | std::ios::binary);
   rdbuf(buffer_.get());
   return true;
+}
+
+void InputFile::openText(std::string text) {
+  buffer_ = std::make_unique<std::stringbuf>(std::move(text), std::ios::in);
+  rdbuf(buffer_.get());
+  clear();
 }

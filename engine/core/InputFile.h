@@ -15,6 +15,8 @@ public:
   // False when name cannot be opened; kind is then what it is when it is not a regular file, null
   // otherwise. The stream fails until a file is open.
   bool open(const std::string& name, const char*& kind);
+  // Reads text instead of a file.
+  void openText(std::string text);
   bool is_open() const { return buffer_ != nullptr; }
 
 private:

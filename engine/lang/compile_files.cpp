@@ -65,10 +65,17 @@ const Instr* savemeshStatement(Analyser& a) {
 const Instr* saveStatement(Analyser& a) {
   const TextPart* file = nullptr;
   Iden* mesh = fileAndMesh(a, file, "save");
-  int degree = 0;
-  const Expr* value = compileExpr(a, degree);
+  std::vector<SavedValue> values;
+  for (;;) {
+    const Iden* array = arrayAlone(a, true);
+    int degree = 0;
+    const Expr* value = compileExpr(a, degree);
+    values.push_back({value, array, degree});
+    if (a.symbol != tkComma) break;
+    nextSymbol(a);
+  }
   expect(a, tkRParen);
-  return a.make<Isave>(&a, value, degree, file, mesh);
+  return a.make<Isave>(&a, std::move(values), file, mesh);
 }
 
 const Instr* readStatement(Analyser& a) {

@@ -282,7 +282,7 @@ const Instr* printItems(Analyser& a, const TextPart* file, int append) {
     nextSymbol(a);
   }
   expect(a, tkRParen);
-  return a.make<Iprint>(head, file, append);
+  return a.make<Iprint>(head, file, append, a.digits);
 }
 
 const Instr* printStatement(Analyser& a) {

@@ -152,6 +152,9 @@ void Analyser::registerVocabulary() {
   wait = number("wait");
   nrmlx = number("nrmlx");
   nrmly = number("nrmly");
+  digits = number("digits");
+  vtkascii = number("vtkascii");
   number("pi")->value[0] = 4 * std::atan(1.0);
   wait->value[0] = 1;
+  digits->value[0] = 6;
 }

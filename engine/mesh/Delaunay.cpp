@@ -350,7 +350,7 @@ void Triangles::InsertVertices() {
   auto goHome = [&] {
     std::vector<int32_t> from(home.size());
     for (int32_t k = 0; k < nbv; ++k) from[size_t(home[size_t(k)])] = k;
-    Gather(vertices, std::move(from));
+    Gather(vertices, from);
     if (started)
       for (int32_t i = 0; i < nbt; ++i)
         for (Vertex*& v : triangles[i].v)

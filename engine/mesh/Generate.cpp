@@ -12,6 +12,12 @@ namespace {
 
 constexpr int kMaxSubEdges = 10;
 
+// Rare placements of the interior points leave a few triangles with an angle below 26 degrees,
+// about one in 10^5: they are repaired in a larger mesh, whose smallest angle would otherwise
+// fall with its size. A smaller mesh stays as generated.
+constexpr int32_t kFewVertices = 100000;
+constexpr double kLeastAngle = 28;
+
 // Metric length of a geometric edge walked from end `from`: cumulative lengths of at most ten
 // sub-edges along the curve.
 struct EdgeMeasure {
@@ -193,6 +199,7 @@ std::unique_ptr<Triangles> Triangles::Generate(Geometry& g, int32_t nbvx) {
   th->RefuseIfTooLarge(expected);
   th->ReserveForEstimate(expected);
   th->NewPoints(*th);
+  if (th->nbv > kFewVertices) th->RaiseSmallAngles(kLeastAngle);
   currentMesh = nullptr;
   return th;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,24 +15,14 @@ struct Vertex;
 // holds the record that was at from[k], which is returned.
 std::vector<int32_t> InsertionOrder(Vertex* v, int32_t n, RandomSource& random);
 
-// Slot k of items takes the item at from[k], in place; from is a permutation of 0..n-1.
+// Slot k of items takes the item at from[k]; from is a permutation of 0..n-1. Through a copy: the
+// reads do not wait for each other, so on a large array many cache misses overlap.
 template <class T>
-void Gather(T* items, std::vector<int32_t> from) {
-  // Cycle by cycle; a filled slot points to itself.
-  const int32_t n = int32_t(from.size());
-  for (int32_t i = 0; i < n; ++i) {
-    if (from[std::size_t(i)] == i) continue;
-    T first = items[i];
-    int32_t k = i;
-    while (from[std::size_t(k)] != i) {
-      const int32_t j = from[std::size_t(k)];
-      items[k] = items[j];
-      from[std::size_t(k)] = k;
-      k = j;
-    }
-    items[k] = first;
-    from[std::size_t(k)] = k;
-  }
+void Gather(T* items, const std::vector<int32_t>& from) {
+  std::vector<T> gathered;
+  gathered.reserve(from.size());
+  for (const int32_t k : from) gathered.push_back(items[k]);
+  std::copy(gathered.begin(), gathered.end(), items);
 }
 
 }  // namespace zent

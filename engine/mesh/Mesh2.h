@@ -252,6 +252,9 @@ public:
   void FillHoleInMesh();
   // Vertex smoothing in the metric and the edge-length histogram.
   void SmoothingVertex(int nbiter, double omega);
+  // Moves free vertices of triangles with an angle below `degrees` to the mean of their neighbours
+  // where that raises the smallest angle around them, with swaps after; returns the moves made.
+  int32_t RaiseSmallAngles(double degrees);
   void ShowHistogram() const;
 
   // Metric construction and limitation, in place on the vertex metrics (by intersection).

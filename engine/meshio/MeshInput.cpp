@@ -56,6 +56,11 @@ MeshInput::MeshInput(const char* name) : name_(name ? name : "") {
   if (!in_.good()) reportReadError(stateFlags(in_));
 }
 
+MeshInput::MeshInput(const char* name, std::string text) : name_(name ? name : "") {
+  in_.openText(std::move(text));
+  opened_ = true;
+}
+
 MeshInput& MeshInput::operator>>(int& v) { return readValue(*this, v); }
 MeshInput& MeshInput::operator>>(float& v) { return readValue(*this, v); }
 MeshInput& MeshInput::operator>>(double& v) { return readValue(*this, v); }

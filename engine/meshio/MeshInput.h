@@ -16,6 +16,8 @@ ReadErrorHook setReadErrorHook(ReadErrorHook hook);
 class MeshInput {
 public:
   explicit MeshInput(const char* name);
+  // Reads text, made from the file name, in its place.
+  MeshInput(const char* name, std::string text);
   MeshInput(const MeshInput&) = delete;
   MeshInput& operator=(const MeshInput&) = delete;
 

@@ -2,11 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "core/ShortestText.h"
 
 #include "core/clerror.h"
 #include "mesh/MeshGeom.h"
 #include "meshio/MeshInput.h"
 #include "meshio/MeshReadSupport.h"
+#include "meshio/VtuRead.h"
 
 namespace zent {
 
@@ -27,12 +31,37 @@ bool EndsWith(const char* name, const char* ending) {
   return n >= e && std::strcmp(name + n - e, ending) == 0;
 }
 
+// The mesh of a VTK file in the keyword format, numbers exact, for the keyword reader.
+std::string keywordText(const VtuMesh& m) {
+  std::string t = "MeshVersionFormatted 2\nDimension 2\nVertices\n" + std::to_string(m.x.size()) + "\n";
+  for (std::size_t i = 0; i < m.x.size(); ++i) {
+    appendShortest(t, m.x[i]);
+    t += ' ';
+    appendShortest(t, m.y[i]);
+    t += ' ' + std::to_string(m.vertexLabels[i]) + '\n';
+  }
+  t += "Triangles\n" + std::to_string(m.triangles.size()) + "\n";
+  for (std::size_t k = 0; k < m.triangles.size(); ++k) {
+    for (int32_t v : m.triangles[k]) t += std::to_string(v + 1) + ' ';
+    t += std::to_string(m.regions[k]) + '\n';
+  }
+  if (!m.edges.empty()) {
+    t += "Edges\n" + std::to_string(m.edges.size()) + "\n";
+    for (std::size_t k = 0; k < m.edges.size(); ++k)
+      t += std::to_string(m.edges[k][0] + 1) + ' ' + std::to_string(m.edges[k][1] + 1) + ' ' +
+           std::to_string(m.edgeLabels[k]) + '\n';
+  }
+  return t + "End\n";
+}
+
 }  // namespace
 
 std::unique_ptr<Triangles> ReadMeshFile(const char* name, double cutoff, bool* edgesGiven) {
   auto th = std::make_unique<Triangles>(0, nullptr, name);
   th->onDisk = 1;
-  MeshInput in(name);
+  const bool vtu = EndsWith(name, ".vtu");
+  if (vtu && verbosity > 1) std::printf(" -- ReadMesh .vtu file %s\n", name);
+  MeshInput in = vtu ? MeshInput(name, keywordText(ReadVtu(name))) : MeshInput(name);
   bool edges = false;
   if (in.IsString("MeshVersionFormatted")) {
     int version = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ShortestText.h"
 #include "core/clerror.h"
 #include "mesh/MeshGeom.h"
 #include "meshio/MeshInput.h"
@@ -35,9 +36,11 @@ private:
   void vertexOnGeometry(bool onVertex);
   void subDomains();
   void checkTrianglesAllowed(const char* beforeVertices);
+  // Refuses a file of dimension 3 that is not a plane mesh at z = 0.
+  [[noreturn]] void notPlane(const std::string& why) const;
 
   Triangles& th_;
-  int dim_ = 0;
+  int dim_ = 0;  // 3 for a plane mesh written with z = 0, as meshio writes 3-D points
   bool geometryGiven_ = false;
   bool hVerticesGiven_ = false;
   bool ended_ = false;
@@ -72,14 +75,20 @@ bool KeywordMeshReader::section(const std::string& w) {
     subDomains();
   else if (w == "End")
     ended_ = true;
+  else if (dim_ == 3 && (w == "Tetrahedra" || w == "Hexahedra" || w == "Prisms" || w == "Pyramids"))
+    notPlane("it has " + w);
   else
     return false;
   return true;
 }
 
+void KeywordMeshReader::notPlane(const std::string& why) const {
+  throw ErrorExec(Chaine(("Reading Error in the file " + th_.name + ": " + why + ": not a 2-D triangle mesh").c_str()));
+}
+
 void KeywordMeshReader::dimension() {
   dim_ = readInt();
-  fileCheck(in_, dim_ == 2, "dim ==2");
+  fileCheck(in_, dim_ == 2 || dim_ == 3, "dim ==2 or dim == 3");
 }
 
 void KeywordMeshReader::geometry() {
@@ -104,19 +113,24 @@ void KeywordMeshReader::hVertices() {
 }
 
 void KeywordMeshReader::vertices() {
-  fileCheck(in_, dim_ == 2, "dim ==2");
-  const int n = readCount(3, "Nb of Vertices");
+  fileCheck(in_, dim_ == 2 || dim_ == 3, "dim ==2 or dim == 3");
+  const int n = readCount(dim_ + 1, "Nb of Vertices");
   if (verbosity > 3) std::printf("   Nb of Vertices = %d\n", n);
   AllocateMesh(in_, th_, n);
   for (int32_t i = 0; i < n; ++i) {
     Vertex& v = th_.vertices[i];
     ReadPosition(in_, v);
+    if (dim_ == 3) {
+      double z;
+      in_ >> z;
+      if (z != 0) notPlane("vertex " + std::to_string(i + 1) + " has z = " + shortestText(z));
+    }
     v.ref = readInt();
   }
 }
 
 void KeywordMeshReader::checkTrianglesAllowed(const char* beforeVertices) {
-  const char* problem = dim_ != 2 ? "ReadMesh: Dimension <> 2" : !th_.vertices ? beforeVertices : nullptr;
+  const char* problem = dim_ != 2 && dim_ != 3 ? "ReadMesh: Dimension <> 2" : !th_.vertices ? beforeVertices : nullptr;
   if (!problem) return;
   std::fprintf(stderr, "%s\n", problem);
   in_.reportReadError(0);

@@ -22,6 +22,7 @@ void RunContext::exchange() noexcept {
   std::swap(callDepth, CallDepth::depth_);
   operators.swap(ops::sharedOperators);
   monomials.swap(monomialTables);
+  timeSeries.swap(engine::timeSeries);
 }
 
 }  // namespace engine

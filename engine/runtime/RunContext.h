@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "runtime/TimeSeries.h"
+
 struct CapturedMatrix;
 struct MonomialTables;
 class PlotCapture;
@@ -12,7 +14,7 @@ namespace engine {
 
 // The interpreter's state of a session besides its Analyser. While the session runs on a thread it is
 // that thread's own (hostMode, captureMatrix, capturedMatrix in runtime/hoststate.h, plotCapture,
-// the call depth, the shared operators and monomials), read where it is used; a session keeps a
+// the call depth, the shared operators and monomials, the time series), read where it is used; a session keeps a
 // RunContext and exchanges it with the thread's when it starts and ends an entry point.
 struct RunContext {
   int hostMode = 0;
@@ -22,6 +24,7 @@ struct RunContext {
   int callDepth = 0;
   std::shared_ptr<ops::SharedOperators> operators;
   std::shared_ptr<MonomialTables> monomials;
+  TimeSeriesTable timeSeries;
 
   RunContext();
   ~RunContext();

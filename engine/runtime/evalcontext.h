@@ -12,6 +12,8 @@ struct EvalContext {
   Iden* label = nullptr;  // receives the reference number of the current point
   Grid* grid = nullptr;   // mesh of the loop being evaluated, null outside loops
   Iden* wait = nullptr;
+  Iden* digits = nullptr;    // significant digits of printed and saved numbers
+  Iden* vtkascii = nullptr;  // nonzero: VTK files as text
   Iden* nrmlx = nullptr;  // boundary normal at the current point
   Iden* nrmly = nullptr;
   Grid* activeMesh = nullptr;  // made by the last mesh statement

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 
 #include "core/AtomicFile.h"
 #include "runtime/CTab.h"
 #include "runtime/ContextScope.h"
+#include "runtime/Digits.h"
 #include "runtime/SupportPoint.h"
 #include "fem/Quarters.h"
 #include "fem/Grid.h"
@@ -24,7 +26,10 @@
 
 namespace {
 
-bool isOutline(const std::string& name) { return name.size() >= 4 && name.compare(name.size() - 4, 4, ".gnu") == 0; }
+bool endsWith(const std::string& name, const char* ending) {
+  const std::size_t e = std::strlen(ending);
+  return name.size() >= e && name.compare(name.size() - e, e, ending) == 0;
+}
 
 [[noreturn]] void unreadable(const std::string& name) {
   throw ErrorExec(Chaine("Reading Error in the file ") + Chaine(name.c_str()));
@@ -78,37 +83,49 @@ private:
   int line_ = 1;
 };
 
-}  // namespace
-
-namespace {
-
 // The space whose support points a saved expression of that degree is written at.
 Space savedSpace(const Grid& g, int degree) { return Space(g, degree >= 2 ? Element::p2() : Element::p1()); }
 
 }  // namespace
 
 void Isave::execute() const {
+  const std::string name = buildText(file);
+  if (endsWith(name, ".vtu")) return saveArraysVtu(name, values, vtkAsText(program->vtkascii));
+  if (endsWith(name, ".pvd")) {
+    if (values.size() < 2) throw ErrorExec(Chaine(("save: " + name + ": a step needs its time and arrays").c_str()));
+    return saveTimeStep(name, values, vtkAsText(program->vtkascii));
+  }
+  if (values.size() != 1)
+    throw ErrorExec(Chaine(
+        ("save: " + name + ": a file of values holds one function; .vtu and .pvd files hold several").c_str()));
+  saveValues(name, endsWith(name, ".gnu"));
+}
+
+void Isave::saveValues(const std::string& name, bool outline) const {
   Analyser& a = *program;
   Grid& g = builtGrid(mesh, "save");
-  const std::string name = buildText(file);
+  const int digits = significantDigits(a.digits);
+  const Expr* value = values.front().value;
+  const int degree = values.front().degree;
   AtomicFile file(name);
   std::ostream& out = file.stream();
   {
     const ContextScope scope(a, &g);
     a.activeMesh = &g;
     if (verbosity >= 0) std::printf("\t\t save  function %s grid = %d in %s\n", mesh->name.c_str(), g.identity(), name.c_str());
-    if (!isOutline(name)) {
+    if (!outline) {
       const Space s = savedSpace(g, degree);
       out << s.size() << '\n';
-      for (const int d : s.outputOrder()) out << atSupportPoint(a, s, d, [&] { return value->eval(); }) << '\n';
+      for (const int d : s.outputOrder())
+        out << numberText(atSupportPoint(a, s, d, [&] { return value->eval(); }), digits) << '\n';
     } else {
-      outlines(out, g);
+      outlines(out, g, *value, degree, digits);
     }
   }
   file.commit();
 }
 
-void Isave::outlines(std::ostream& out, const Grid& g) const {
+void Isave::outlines(std::ostream& out, const Grid& g, const Expr& value, int degree, int digits) const {
   Analyser& a = *program;
   static constexpr int kWhole[1][3] = {{0, 1, 2}};
   const Space s = savedSpace(g, degree);
@@ -123,7 +140,8 @@ void Isave::outlines(std::ostream& out, const Grid& g) const {
         const int onTriangle = a.onTriangle;
         a.SetPoint(1, at[0], at[1], corner ? t.v[c]->where : t.where, s.element().nodes[c].data(),
                    corner ? g.number(t.v[c]) : -1, corner ? c : -1, i);
-        out << at[0] << '\t' << at[1] << '\t' << value->eval() << '\n';
+        out << numberText(at[0], digits) << '\t' << numberText(at[1], digits) << '\t'
+            << numberText(value.eval(), digits) << '\n';
         a.onTriangle = onTriangle;
       }
       out << "\n\n";

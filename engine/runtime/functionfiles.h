@@ -1,7 +1,10 @@
 #pragma once
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "runtime/instr.h"
+#include "runtime/vtkfiles.h"
 
 class Analyser;
 class CTab;
@@ -13,20 +16,22 @@ struct Iden;
 // save(file, [mesh,] expression): the value at every vertex, one per line after their count; a
 // name ending in ".gnu" gets every triangle's outline with the values seen from that triangle. An
 // expression that reads a P2 array is written at the P2 degrees of freedom (the vertices, then the
-// side midpoints in the grid's edge order), its outlines those of the four quarters of each triangle.
+// sides in the order Space::outputOrder gives), its outlines those of the four quarters of each
+// triangle. save("NAME.vtu", u, v, ...) and save("NAME.pvd", t, u, v, ...) write arrays
+// (runtime/vtkfiles.h).
 class Isave : public Instr {
 public:
-  Isave(Analyser* program, const Expr* value, int degree, const TextPart* file, Iden* mesh)
-      : program(program), value(value), degree(degree), file(file), mesh(mesh) {}
+  Isave(Analyser* program, std::vector<SavedValue> values, const TextPart* file, Iden* mesh)
+      : program(program), values(std::move(values)), file(file), mesh(mesh) {}
   void execute() const override;
   Analyser* program;
-  const Expr* value;
-  int degree;  // the highest of the arrays it reads
+  std::vector<SavedValue> values;
   const TextPart* file;
   Iden* mesh;
 
 private:
-  void outlines(std::ostream& out, const Grid& g) const;
+  void saveValues(const std::string& name, bool outline) const;
+  void outlines(std::ostream& out, const Grid& g, const Expr& value, int degree, int digits) const;
 };
 
 // read(file, [mesh,] u): the values of a file written by save into the P1 or P2 array u on the mesh,

@@ -5,10 +5,11 @@
 
 #include "core/AtomicFile.h"
 #include "core/clerror.h"
+#include "runtime/Digits.h"
 #include "runtime/textpart.h"
 
 void Iprint::execute() const {
-  std::string line = buildText(items);
+  std::string line = buildText(items, "", significantDigits(digits));
   std::fputs(line.c_str(), stdout);
   if (append) {
     std::string name = buildText(file);

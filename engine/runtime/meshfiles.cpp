@@ -19,6 +19,7 @@
 #include "runtime/filestreams.h"
 #include "runtime/meshbuild.h"
 #include "runtime/textpart.h"
+#include "runtime/vtkfiles.h"
 #include "core/verbosity.h"
 
 namespace {
@@ -30,8 +31,9 @@ bool endsWith(const std::string& name, const char* ending) {
 
 using MeshWriter = void (*)(const zent::Triangles&, std::ostream&);
 
+// The VTK writer alone has a text form.
 template <MeshWriter write>
-void generatorMesh(const Grid& g, const std::string& name) {
+void generatorMesh(const Grid& g, const std::string& name, bool) {
   if (!g.Th) throw ErrorExec(Chaine(" savemesh: this mesh has no generator mesh to write in ") + Chaine(name.c_str()));
   AtomicFile out(name);
   try {
@@ -46,13 +48,13 @@ void generatorMesh(const Grid& g, const std::string& name) {
 }
 
 void keywordMesh(const zent::Triangles& th, std::ostream& out) { zent::WriteMesh(out, th) << '\n'; }
-void gridMsh(const Grid& g, const std::string& name) { g.saveMsh(name.c_str()); }
-void gridDbg(const Grid& g, const std::string& name) { g.dump(name.c_str()); }
+void gridMsh(const Grid& g, const std::string& name, bool) { g.saveMsh(name.c_str()); }
+void gridDbg(const Grid& g, const std::string& name, bool) { g.dump(name.c_str()); }
 
 struct Format {
   const char* ending;  // null: any other name
   const char* trace;
-  void (*write)(const Grid&, const std::string&);
+  void (*write)(const Grid&, const std::string&, bool asText);
 };
 
 // Tested in order; the last one takes every other name.
@@ -60,7 +62,7 @@ constexpr Format formats[] = {
     {".am_fmt", "am_fmt", generatorMesh<zent::WriteAmFmt>}, {".am", "am", generatorMesh<zent::WriteAm>},
     {".nopo", "nopo", generatorMesh<zent::WriteNopo>},      {".amdba", "amdba", generatorMesh<zent::WriteAmdba>},
     {".msh", "msh", gridMsh},                               {".dbg", "dbg", gridDbg},
-    {nullptr, "mesh out", generatorMesh<keywordMesh>}};
+    {".vtu", "vtu", saveMeshVtu},                           {nullptr, "mesh out", generatorMesh<keywordMesh>}};
 
 }  // namespace
 
@@ -95,5 +97,5 @@ void Isavemesh::execute() const {
   const Format* f = formats;
   while (f->ending && !endsWith(name, f->ending)) ++f;
   if (verbosity > 1) std::printf("\t\t -- write %s file %s\n", f->trace, name.c_str());
-  f->write(g, name);
+  f->write(g, name, vtkAsText(an->vtkascii));
 }

@@ -1,16 +1,13 @@
 #include "runtime/textpart.h"
 
-#include <cstdio>
-
+#include "runtime/Digits.h"
 #include "runtime/expr.h"
 
-std::string buildText(const TextPart* chain, const char* suffix) {
+std::string buildText(const TextPart* chain, const char* suffix, int digits) {
   std::string out;
   for (const TextPart* p = chain; p; p = p->next) {
     if (p->expr) {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%g", static_cast<double>(p->expr->eval()));
-      out += buf;
+      out += numberText(p->expr->eval(), digits);
     } else {
       out += p->text;
     }

@@ -15,5 +15,6 @@ public:
   const Expr* expr = nullptr;  // when set, the part is the expression's value
 };
 
-// The chain's texts in order, each expression formatted with "%g", then the suffix.
-std::string buildText(const TextPart* chain, const char* suffix = "");
+// The chain's texts in order, each expression's value with that many significant digits (see
+// runtime/Digits.h), then the suffix.
+std::string buildText(const TextPart* chain, const char* suffix = "", int digits = 6);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -142,6 +143,45 @@ TEST(Generate, DomainsFromBorders) {
     ExpectSound(*g.th, c.holes, 0.75, c.interfaces);
     EXPECT_EQ(g.th->NbSubDomains, c.subdomains);
   }
+}
+
+namespace {
+
+// Smallest angle of the domain's triangles, in degrees.
+double SmallestAngle(const Triangles& th) {
+  double least = 180;
+  for (int32_t i = 0; i < th.nbt; ++i) {
+    const Triangle& t = th.triangles[i];
+    if (!Inside(t)) continue;
+    for (int k = 0; k < 3; ++k) {
+      const R2 u = t.v[(k + 1) % 3]->r - t.v[k]->r, w = t.v[(k + 2) % 3]->r - t.v[k]->r;
+      least = std::min(least, std::atan2(std::abs(u.x * w.y - u.y * w.x), (u, w)) * 180 / M_PI);
+    }
+  }
+  return least;
+}
+
+}  // namespace
+
+// A disc of 10^5 vertices has a few triangles with an angle near 25 degrees where its interior
+// points happen to fall badly; beyond 10^5 vertices they are repaired: every angle reaches 27
+// degrees, as a unit mesh of equilateral triangles would have 60, and the mesh stays a sound
+// Delaunay triangulation with its boundary vertices on the polygon.
+TEST(Generate, LargeDiscHasNoSmallAngle) {
+  Border b;
+  b.polygon(CirclePoints(1100, 1), 1);
+  Generated g = Mesh(b, 0, 0);
+  const Triangles& th = *g.th;
+  ASSERT_GT(th.nbv, 100000);
+  EXPECT_GE(SmallestAngle(th), 27);
+  ExpectSound(th, 0, 0.9);
+  const auto faults = CheckTriangulation(th, true);
+  EXPECT_TRUE(faults.empty()) << faults.front();
+  // A vertex moved inward would leave the ring between the polygon and the circle by about h/2.
+  const double apothem = std::cos(M_PI / 1100) - 1e-9;
+  auto onPolygon = [&](const GeomAnchor& a) { return std::sqrt((a.vertex->r, a.vertex->r)) >= apothem; };
+  for (int32_t i = 0; i < th.NbVerticesOnGeomVertex; ++i) EXPECT_TRUE(onPolygon(th.VerticesOnGeomVertex[i])) << i;
+  for (int32_t i = 0; i < th.NbVerticesOnGeomEdge; ++i) EXPECT_TRUE(onPolygon(th.VerticesOnGeomEdge[i])) << i;
 }
 
 TEST(Generate, AnnulusHasNoTriangleInTheInnerDisc) {

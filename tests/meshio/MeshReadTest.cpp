@@ -89,6 +89,26 @@ TEST(MeshRead, QuadrilateralIsTwoTrianglesWithHiddenDiagonalAndIsWrittenOnce) {
   EXPECT_NE(text.find("\nSubDomainFromMesh\n1\n3 1 1 6\n"), std::string::npos);
 }
 
+TEST(MeshRead, DimensionThreeAtZeroIsThePlaneMesh) {
+  // meshio writes 3-D points as Dimension 3 with x y z ref.
+  TempFolder dir;
+  dir.write("flat.mesh", "MeshVersionFormatted 2\nDimension 3\nVertices\n4\n0 0 0 1\n1 0 0 2\n1 1 0 3\n0 1 -0 4\n"
+                         "Triangles\n2\n1 2 3 7\n1 3 4 7\nEdges\n1\n1 2 9\nEnd\n");
+  std::unique_ptr<Triangles> th;
+  ASSERT_EQ(ExecError([&] { th = ReadMeshFile("flat.mesh", -1); }), "(no error)");
+  ASSERT_EQ(th->nbv, 4);
+  const double x[] = {0, 1, 1, 0}, y[] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(th->vertices[i].r.x, x[i]);
+    EXPECT_EQ(th->vertices[i].r.y, y[i]);
+    EXPECT_EQ(th->vertices[i].ref, i + 1);
+  }
+  bool labelled = false;
+  for (int k = 0; k < th->nbe; ++k)
+    labelled |= th->edges[k].ref == 9 && th->Number(th->edges[k].v[0]) + th->Number(th->edges[k].v[1]) == 1;
+  EXPECT_TRUE(labelled);
+}
+
 // A file that must be refused, and what it must print on the way.
 struct RefusedCase {
   const char* name;
@@ -108,7 +128,13 @@ const RefusedCase refused[] = {
     {"Capacity", "a.mesh",
      "MeshVersionFormatted 0\nDimension 2\nVertices 4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\nTriangles 6\n", "Reading Error",
      "ReadMesh: We must have 2*NbOfQuad + NbOfTria  = 6  < 2*nbv-2 =6"},
-    {"DimensionThree", "a.mesh", "MeshVersionFormatted 0\nDimension 3\n", "Reading Error", "dim ==2"},
+    {"DimensionFour", "a.mesh", "MeshVersionFormatted 0\nDimension 4\n", "Reading Error", "dim ==2 or dim == 3"},
+    {"DimensionThreeOffThePlane", "a.mesh",
+     "MeshVersionFormatted 0\nDimension 3\nVertices 3\n0 0 0 1\n1 0 0 1\n0 1 -2 1\n",
+     "Reading Error in the file a.mesh: vertex 3 has z = -2: not a 2-D triangle mesh", ""},
+    {"DimensionThreeTetrahedra", "a.mesh",
+     "MeshVersionFormatted 0\nDimension 3\nVertices 4\n0 0 0 1\n1 0 0 1\n0 1 0 1\n1 1 0 1\nTetrahedra 1\n1 2 3 4 0\n",
+     "Reading Error in the file a.mesh: it has Tetrahedra: not a 2-D triangle mesh", ""},
     {"VertexNumberTooLarge", "a.mesh",
      "MeshVersionFormatted 0\nDimension 2\nVertices 3\n0 0 0\n1 0 0\n0 1 0\nTriangles 1\n1 2 4 0\n",
      "Reading Error", "i < nbv && j < nbv && k < nbv"},

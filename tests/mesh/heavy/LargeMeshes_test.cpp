@@ -56,3 +56,19 @@ TEST(LargeMeshes, SquareAndDiscFromTheirBoundarySpacing) {
     EXPECT_NEAR(g.nv, c.vertices, 0.1 * c.vertices);
   }
 }
+
+// The smallest angle of a disc does not fall with its size: at 10^6 vertices it is at least what it
+// is at 10^4.
+TEST(LargeMeshes, DiscKeepsItsSmallestAngleAtAMillionVertices) {
+  double angle[2];
+  const int points[2] = {350, 3500};
+  for (int k = 0; k < 2; ++k) {
+    Session s;
+    s.run("border c(t=0,2*pi){x=cos(t);y=sin(t);}; mesh th = buildmesh(c(" + std::to_string(points[k]) + "));");
+    const Grid& g = gridOf(s, "th");
+    angle[k] = QualityOf(g).minAngle;
+    RecordProperty("min_angle_" + std::to_string(g.nv), std::to_string(angle[k]));
+    EXPECT_GT(g.nv, 10000 * std::pow(100, k));
+  }
+  EXPECT_GE(angle[1], angle[0]);
+}

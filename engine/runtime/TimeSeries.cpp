@@ -1,0 +1,5 @@
+#include "runtime/TimeSeries.h"
+
+namespace engine {
+thread_local TimeSeriesTable timeSeries;
+}
