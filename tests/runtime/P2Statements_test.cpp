@@ -115,6 +115,20 @@ TEST_F(P2Statements, MovemeshTakesPositionsFromAP2Array) {
   for (int i = 0; i < g.nv; ++i) EXPECT_NEAR(g.v[i].x, o.v[i].x * (1 + 0.1 * o.v[i].y), 1e-14) << i;
 }
 
+TEST_F(P2Statements, SaveAndReadCarryValuesOntoTheMovedMesh) {
+  // A moved mesh keeps its vertices and triangles, so the files' order is the same on both and the
+  // values follow the motion, each to the degree of freedom it had.
+  TempFolder folder;
+  s.run(std::string("femp2 q = ") + kQuadratic +
+        "; mesh sh = movemesh(th, x + 1, 2*y); save(\"q.txt\", th, q); femp2 w = 0; read(\"q.txt\", sh, w);");
+  const CTab &q = array("q"), &w = array("w");
+  ASSERT_EQ(w.g, &grid("sh"));
+  ASSERT_EQ(w.values.size, q.values.size);
+  int checked = 0;
+  EXPECT_LT(worstAtDofs(w, [](double x, double y) { return Quadratic(x - 1, y / 2); }, everywhere, checked), 5e-6);
+  EXPECT_EQ(checked, w.values.size);
+}
+
 TEST_F(P2Statements, AdaptmeshFromAP2ArrayUsesItsVertexValues) {
   s.run("femp2 q = exp(-30*((x-0.5)^2 + (y-0.4)^2)); femp1 p = q;"
         "mesh fromP2 = adaptmesh(th, q) err = 0.02; mesh fromP1 = adaptmesh(th, p) err = 0.02;");
