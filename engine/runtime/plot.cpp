@@ -72,20 +72,13 @@ Grid& gridOf(const Iden* mesh) {
   return *g;
 }
 
-// Evaluations at a point keep the statement's onTriangle.
-double valueAt(Analyser& a, const Expr& e, double x, double y, int label, const double* lambda, int vertex,
-              int triangle) {
+// An evaluation at a point of a triangle keeps the statement's onTriangle.
+double valueAt(Analyser& a, const Expr& e, double x, double y, int label, const double* lambda, int triangle) {
   const int onTriangle = a.onTriangle;
-  a.SetPoint(0, x, y, label, lambda, vertex, -1, triangle);
+  a.SetPoint(0, x, y, label, lambda, -1, -1, triangle);
   const double v = e.eval();
   a.onTriangle = onTriangle;
   return v;
-}
-
-double atVertex(Analyser& a, const Grid& g, const Expr& e, int k) {
-  static constexpr double zero[3] = {0, 0, 0};
-  const GridVertex& p = g.v[k];
-  return valueAt(a, e, p.x, p.y, p.where, zero, k, -1);
 }
 
 double atCentroid(Analyser& a, const Grid& g, const Expr& e, int k) {
@@ -93,7 +86,7 @@ double atCentroid(Analyser& a, const Grid& g, const Expr& e, int k) {
   const GridTriangle& t = g.t[k];
   const double x = (t.v[0]->x + t.v[1]->x + t.v[2]->x) / 3;
   const double y = (t.v[0]->y + t.v[1]->y + t.v[2]->y) / 3;
-  return valueAt(a, e, x, y, t.where, third, -1, k);
+  return valueAt(a, e, x, y, t.where, third, k);
 }
 
 // The value at the centroid of quarter q of triangle k (fem/Quarters.h).
@@ -105,17 +98,25 @@ double atQuarterCentroid(Analyser& a, const Grid& g, const Expr& e, int k, int q
   const GridTriangle& t = g.t[k];
   const double x = lambda[0] * t.v[0]->x + lambda[1] * t.v[1]->x + lambda[2] * t.v[2]->x;
   const double y = lambda[0] * t.v[0]->y + lambda[1] * t.v[1]->y + lambda[2] * t.v[2]->y;
-  return valueAt(a, e, x, y, t.where, lambda, -1, k);
+  return valueAt(a, e, x, y, t.where, lambda, k);
 }
 
 bool quartered(const PlotItem& e) { return e.degree >= 2; }
 
-// The values of e at the P2 support points of g, in their space's order.
-std::vector<double> atP2Points(Analyser& a, const Grid& g, const Expr& e) {
-  const Space s(g, Element::p2());
+// The space whose support points an item is drawn at: the vertices, and the side midpoints for P2.
+Space drawnSpace(const Grid& g, const PlotItem& e) { return Space(g, quartered(e) ? Element::p2() : Element::p1()); }
+
+// The item's values at the support points of its drawn space, in their order.
+std::vector<double> atDrawnPoints(Analyser& a, const Grid& g, const PlotItem& e) {
+  const Space s = drawnSpace(g, e);
   std::vector<double> v(std::size_t(s.size()));
-  for (int d = 0; d < s.size(); ++d) v[d] = atSupportPoint(a, s, d, [&] { return e.eval(); });
+  for (int d = 0; d < s.size(); ++d) v[d] = atSupportPoint(a, s, d, [&] { return e.expr->eval(); });
   return v;
+}
+
+// The picture mesh of those points.
+picture::MeshArrays drawnArrays(const Grid& g, const PlotItem& e) {
+  return quartered(e) ? quarterArrays(g) : gridArrays(g);
 }
 
 bool inWindow(const GridTriangle& t) {
@@ -186,8 +187,7 @@ void PlotList::execute() const {
 }
 
 void Iplot::extrema(const Grid& g, const PlotItem& item, Range& r) const {
-  const Expr& e = *item.expr;
-  const Space s(g, quartered(item) ? Element::p2() : Element::p1());
+  const Space s = drawnSpace(g, item);
   std::vector<char> seen(s.size(), 0);
   for (int k = 0; k < g.nt; ++k) {
     const GridTriangle& t = g.t[k];
@@ -199,7 +199,7 @@ void Iplot::extrema(const Grid& g, const PlotItem& item, Range& r) const {
     for (const int d : s.dofs(k)) {
       if (seen[d]) continue;
       seen[d] = 1;
-      r.add(atSupportPoint(*program, s, d, [&] { return e.eval(); }));
+      r.add(atSupportPoint(*program, s, d, [&] { return item.expr->eval(); }));
     }
   }
 }
@@ -211,23 +211,13 @@ void Iplot::traceExtrema(const Range& r) const {
 }
 
 void Iplot::values(Grid& g, const PlotItem& item, const Range&, picture::Picture* page) const {
-  const Expr& e = *item.expr;
-  const bool p2 = quartered(item);
-  auto capture = engine::hostMode ? std::make_unique<PlotCapture>(&g, p2 ? Element::p2() : Element::p1()) : nullptr;
-  std::vector<double> drawn;
-  if (p2) {
-    drawn = atP2Points(*program, g, e);
-    if (capture) capture->values = drawn;
-  } else {
-    drawn.resize(page ? g.nv : 0);
-    for (int k = 0; k < g.nv; ++k) {
-      const double v = atVertex(*program, g, e, k);
-      if (capture) capture->values[k] = v;
-      if (page) drawn[k] = v;
-    }
+  std::vector<double> drawn = atDrawnPoints(*program, g, item);
+  if (engine::hostMode) {
+    auto capture = std::make_unique<PlotCapture>(&g, drawnSpace(g, item).element());
+    capture->values = drawn;
+    engine::plotCapture = std::move(capture);
   }
-  if (capture) engine::plotCapture = std::move(capture);
-  if (page) page->layers.push_back({p2 ? quarterArrays(g) : gridArrays(g), picture::Shading::vertices, std::move(drawn)});
+  if (page) page->layers.push_back({drawnArrays(g, item), picture::Shading::vertices, std::move(drawn)});
 }
 
 void IplotP0::extrema(const Grid& g, const PlotItem& item, Range& r) const {
@@ -260,7 +250,7 @@ void IplotP0::values(Grid& g, const PlotItem& item, const Range& r, picture::Pic
       const double v = p2 ? atQuarterCentroid(*program, g, *item.expr, k, q) : atCentroid(*program, g, *item.expr, k);
       if (page) drawn[std::size_t(k) * pieces + q] = v;
     }
-  if (page) page->layers.push_back({p2 ? quarterArrays(g) : gridArrays(g), picture::Shading::triangles, std::move(drawn)});
+  if (page) page->layers.push_back({drawnArrays(g, item), picture::Shading::triangles, std::move(drawn)});
   if (verbosity >= 2) std::printf("\t min=%g\n\t max=%g\n", double(r.min), double(r.max));
 }
 
@@ -270,17 +260,7 @@ void Iplot3d::execute() const {
   PictureFile file(picture);
   Grid& g = gridOf(mesh);
   a.activeMesh = a.grid = &g;
-  picture::Picture* page = file.page();
-  const bool p2 = quartered(value);
-  std::vector<double> drawn;
-  if (p2) {
-    drawn = atP2Points(a, g, *value.expr);
-  } else {
-    drawn.resize(page ? g.nv : 0);
-    for (int k = 0; k < g.nv; ++k) {
-      const double v = atVertex(a, g, *value.expr, k);
-      if (page) drawn[k] = v;
-    }
-  }
-  if (page) page->layers.push_back({p2 ? quarterArrays(g) : gridArrays(g), picture::Shading::surface, std::move(drawn)});
+  std::vector<double> drawn = atDrawnPoints(a, g, value);
+  if (picture::Picture* page = file.page())
+    page->layers.push_back({drawnArrays(g, value), picture::Shading::surface, std::move(drawn)});
 }
