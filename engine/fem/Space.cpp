@@ -107,11 +107,14 @@ std::vector<int> Space::outputOrder() const {
   std::vector<char> met(std::size_t(g.ne), 0);
   int n = edges;
   for (int k = 0; k < g.nt && e.perEdge > 0; ++k)
-    for (const int side : {2, 0, 1}) {
-      const int l = g.number(g.t[k].e[side]);
+    for (int c = 0; c < 3; ++c) {
+      // The side from corner c to the next, opposite the third; its values from corner c on.
+      const GridEdge& side = *g.t[k].e[(c + 2) % 3];
+      const int l = g.number(&side);
       if (met[l]) continue;
       met[l] = 1;
-      for (int j = 0; j < e.perEdge; ++j) order[n++] = edges + l * e.perEdge + j;
+      const bool along = side.in == g.t[k].v[c];
+      for (int j = 0; j < e.perEdge; ++j) order[n++] = edges + l * e.perEdge + (along ? j : e.perEdge - 1 - j);
     }
   for (int d = inside; d < size(); ++d) order[d] = d;
   return order;

@@ -40,7 +40,8 @@ public:
   SparsePattern pattern() const;
   // The degrees of freedom in the order files and the host give them: the vertices', then the sides'
   // in the order the triangles first meet them (triangle by triangle, each from its corner 1 to 2,
-  // 2 to 3, 3 to 1), then the triangles'. For P1 and P0 their own order.
+  // 2 to 3, 3 to 1, a side's own from the corner it is met from), then the triangles'. For P1 and
+  // P0 their own order.
   std::vector<int> outputOrder() const;
 
 private:

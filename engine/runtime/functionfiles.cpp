@@ -1,5 +1,6 @@
 #include "runtime/functionfiles.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -83,8 +84,13 @@ private:
   int line_ = 1;
 };
 
-// The space whose support points a saved expression of that degree is written at.
-Space savedSpace(const Grid& g, int degree) { return Space(g, degree >= 2 ? Element::p2() : Element::p1()); }
+// The space whose support points a saved expression is written at: the continuous element of the
+// highest degree of the arrays it reads, P1 when that is 0 or 1.
+Space savedSpace(const Grid& g, int degree) {
+  for (const Element* e : Element::all())
+    if (e->continuous() && e->degree == std::max(degree, 1)) return Space(g, *e);
+  return Space(g, Element::p1());
+}
 
 }  // namespace
 
@@ -128,7 +134,8 @@ void Isave::saveValues(const std::string& name, bool outline) const {
 void Isave::outlines(std::ostream& out, const Grid& g, const Expr& value, int degree, int digits) const {
   Analyser& a = *program;
   static constexpr int kWhole[1][3] = {{0, 1, 2}};
-  const Space s = savedSpace(g, degree);
+  // As the pictures: the quarters through the side midpoints from degree 2 on.
+  const Space s(g, degree >= 2 ? Element::p2() : Element::p1());
   const std::span<const int[3]> pieces = degree >= 2 ? std::span<const int[3]>(kQuarters) : kWhole;
   for (int i = 0; i < g.nt; ++i) {
     const GridTriangle& t = g.t[i];

@@ -17,7 +17,7 @@ struct Iden;
 // name ending in ".gnu" gets every triangle's outline with the values seen from that triangle. An
 // expression that reads a P2 array is written at the P2 degrees of freedom (the vertices, then the
 // sides in the order Space::outputOrder gives), its outlines those of the four quarters of each
-// triangle. save("NAME.vtu", u, v, ...) and save("NAME.pvd", t, u, v, ...) write arrays
+// triangle (fem/Quarters.h). save("NAME.vtu", u, v, ...) and save("NAME.pvd", t, u, v, ...) write arrays
 // (runtime/vtkfiles.h).
 class Isave : public Instr {
 public:
