@@ -4,6 +4,7 @@
 #include <petscksp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,9 @@ Index* indices(std::vector<int>& v, std::vector<Index>& copy) {
   }
 }
 
+// Solvers alive in the process: PETSc may only end once none is. Process-wide, as PETSc is.
+std::atomic<int> liveSolvers{0};
+
 // An object handle destroyed with its owner.
 template <class T, PetscErrorCode (*destroy)(T*)>
 struct Owned {
@@ -111,7 +115,12 @@ public:
     check(PetscOptionsCreate(&options_.handle), "PetscOptionsCreate");
     check(PetscOptionsInsertString(options_.handle, kBoomerAmg), "PetscOptionsInsertString");
     check(PetscOptionsInsert(options_.handle, &line.argc, &line.argv, nullptr), "PetscOptionsInsert");
+    ++liveSolvers;
   }
+
+  ~PetscSolver() override { --liveSolvers; }
+  PetscSolver(const PetscSolver&) = delete;
+  PetscSolver& operator=(const PetscSolver&) = delete;
 
   SolverCapabilities capabilities() const override {
     return {.direct = false, .nonsymmetric = true, .distributed = true};
@@ -244,6 +253,7 @@ __attribute__((visibility("default"))) void velmora_petsc_finish() {
   PetscBool started = PETSC_FALSE, ended = PETSC_FALSE;
   PetscInitialized(&started);
   PetscFinalized(&ended);
-  if (started && !ended) PetscFinalize();
+  // A solver still kept (by a with name of a session that lives on) keeps PETSc.
+  if (started && !ended && liveSolvers == 0) PetscFinalize();
 }
 }
