@@ -2,12 +2,17 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "core/Processes.h"
+#include "link/Session.h"
 #include "link/scilink.h"
 
 namespace {
@@ -43,7 +48,10 @@ void usage(std::FILE* to) {
       "Traces and diagnostics of the engine go to standard output and standard error. On the first text\n"
       "that fails, the framed error message goes to standard error and velmora exits with the error's\n"
       "code: 1 compile, 2 execute, 3 memory. A text that cannot be read ends it with code 66, and\n"
-      "output that cannot be written (a full disk) with code 74. Otherwise it exits 0.\n",
+      "output that cannot be written (a full disk) with code 74. Otherwise it exits 0.\n"
+      "Under mpirun (mpirun -np N velmora ...), the N processes run the same texts together and each\n"
+      "solve is spread over them (PETSc, with the options above) unless --solver=cholmod asks for the\n"
+      "direct solver in every process; rank 0 alone writes the output, the messages and the files.\n",
       to);
 }
 
@@ -103,6 +111,60 @@ int run(const std::string& text, int quiet) {
   return status;
 }
 
+// This process's rank when mpirun launched it (Open MPI, or a launcher speaking PMIx or PMI, says so
+// in the environment), -1 otherwise.
+int launchedRank() {
+  for (const char* name : {"OMPI_COMM_WORLD_RANK", "PMIX_RANK", "PMI_RANK"})
+    if (const char* rank = std::getenv(name)) return std::atoi(rank);
+  return -1;
+}
+
+// Ranks other than 0 write nothing, from the start: their output and messages go to /dev/null.
+void silenceIfNotFirst() {
+  if (launchedRank() <= 0) return;
+  const int null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, 1);
+  ::dup2(null, 2);
+  ::close(null);
+}
+
+// The processes of mpirun, once the solver's options are known; null without mpirun or alone.
+bool joinProcesses(const engine::Processes*& processes) {
+  processes = nullptr;
+  if (launchedRank() < 0) return true;
+  char message[kMessageRoom] = "";
+  const int room = kMessageRoom;
+  int size = 0, status = 0;
+  velmora_join_processes_(&size, message, &room, &status);
+  if (status) {
+    std::fprintf(stderr, "velmora: cannot run over the processes of mpirun:%s\n", message);
+    return false;
+  }
+  processes = velmora::Session::byDefault().processes();
+  return true;
+}
+
+// PETSc and MPI, when started, end with the run, however it ends.
+struct SolversScope {
+  SolversScope() = default;
+  ~SolversScope() { velmora_finish_solvers_(); }
+  SolversScope(const SolversScope&) = delete;
+  SolversScope& operator=(const SolversScope&) = delete;
+};
+
+// Rank 0's text, read by it alone (mpirun hands standard input to rank 0 only), to every process;
+// ok: whether it could be read.
+bool shareText(const engine::Processes* processes, bool ok, std::string& text) {
+  if (!processes) return ok;
+  int read = ok;
+  processes->broadcast(&read, sizeof read);
+  std::size_t length = text.size();
+  processes->broadcast(&length, sizeof length);
+  text.resize(length);
+  processes->broadcast(text.data(), length);
+  return read != 0;
+}
+
 int runAll(int argc, char** argv) {
   if (argc < 2) {
     usage(stderr);
@@ -140,6 +202,9 @@ int runAll(int argc, char** argv) {
     std::fprintf(stderr, "velmora: no solver named %s (the solvers: cholmod, petsc)\n", solver);
     return kUsage;
   }
+  const engine::Processes* processes = nullptr;
+  if (!joinProcesses(processes)) return kSoftware;
+  const bool reads = !processes || processes->rank() == 0;
   for (int i = 1; i < end; ++i) {
     const char* arg = argv[i];
     std::string text;
@@ -155,12 +220,12 @@ int runAll(int argc, char** argv) {
       }
       text = argv[i];
     } else if (std::strcmp(arg, "-") == 0) {
-      if (!readAll(stdin, "standard input", text)) return kNoInput;
+      if (!shareText(processes, !reads || readAll(stdin, "standard input", text), text)) return kNoInput;
     } else if (arg[0] == '-') {
       std::fprintf(stderr, "velmora: unknown option %s\n", arg);
       usage(stderr);
       return kUsage;
-    } else if (!readFile(arg, text)) {
+    } else if (!shareText(processes, !reads || readFile(arg, text), text)) {
       return kNoInput;
     }
     if (int status = run(text, quiet)) return status;
@@ -176,9 +241,10 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
   // Output redirected into a file past the file-size limit: the write fails, the process goes on.
   std::signal(SIGXFSZ, SIG_IGN);
+  silenceIfNotFirst();
   try {
+    const SolversScope solvers;
     const int status = runAll(argc, argv);
-    velmora_finish_solvers_();
     // Output that was lost is no success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
       std::fputs("velmora: cannot write the standard output\n", stderr);

@@ -23,18 +23,35 @@ std::string libraryPath() {
   throw e;
 }
 
-}  // namespace
-
-std::unique_ptr<LinearSolver> newPetscSolver(const std::vector<std::string>& options) {
+// An entry point of the library, opened when needed.
+template <class Entry>
+Entry entry(const char* name) {
   // Never closed: PETSc, once started, stays for the life of the process (MPI cannot start twice).
   // Global, since MPI's own plug-ins look up its symbols.
   void* library = dlopen(libraryPath().c_str(), RTLD_NOW | RTLD_GLOBAL);
   if (!library) unavailable(dlerror());
-  const auto factory = reinterpret_cast<PetscSolverFactory>(dlsym(library, kPetscFactory));
-  if (!factory) unavailable(dlerror());
-  std::vector<const char*> arguments;
-  for (const std::string& o : options) arguments.push_back(o.c_str());
-  return std::unique_ptr<LinearSolver>(factory(arguments.data(), int(arguments.size())));
+  const auto e = reinterpret_cast<Entry>(dlsym(library, name));
+  if (!e) unavailable(dlerror());
+  return e;
+}
+
+std::vector<const char*> arguments(const std::vector<std::string>& options) {
+  std::vector<const char*> a;
+  for (const std::string& o : options) a.push_back(o.c_str());
+  return a;
+}
+
+}  // namespace
+
+std::unique_ptr<LinearSolver> newPetscSolver(const std::vector<std::string>& options) {
+  const std::vector<const char*> a = arguments(options);
+  return std::unique_ptr<LinearSolver>(entry<PetscSolverFactory>(kPetscFactory)(a.data(), int(a.size())));
+}
+
+std::shared_ptr<const engine::Processes> startPetscProcesses(const std::vector<std::string>& options) {
+  const std::vector<const char*> a = arguments(options);
+  return std::shared_ptr<const engine::Processes>(
+      entry<PetscProcessesStart>(kPetscProcesses)(a.data(), int(a.size())));
 }
 
 void finishPetsc() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Processes.h"
 #include "fem/LinearSolver.h"
 
 // The PETSc backend lives in a library of its own, libvelmora_petsc.so beside the engine, opened the
@@ -17,12 +18,18 @@ extern "C" {
 using PetscSolverFactory = LinearSolver* (*)(const char* const* options, int count);
 // Ends PETSc (and MPI, if PETSc started it): for a process about to exit; no PETSc solver may follow.
 using PetscFinish = void (*)();
+// PETSc started over the processes of mpirun (MPI's world), as a new engine::Processes whose
+// distributed solver is PETSc's; options as for the factory.
+using PetscProcessesStart = engine::Processes* (*)(const char* const* options, int count);
 }
 inline constexpr const char* kPetscLibrary = "libvelmora_petsc.so";
 inline constexpr const char* kPetscFactory = "velmora_petsc_new_solver";
 inline constexpr const char* kPetscFinish = "velmora_petsc_finish";
+inline constexpr const char* kPetscProcesses = "velmora_petsc_processes";
 
 // A PETSc solver from the library, opened when needed; throws ErrorExec naming why it cannot be.
 std::unique_ptr<LinearSolver> newPetscSolver(const std::vector<std::string>& options);
+// The processes of mpirun, from the library; throws ErrorExec naming why they cannot be had.
+std::shared_ptr<const engine::Processes> startPetscProcesses(const std::vector<std::string>& options);
 // Calls the library's PetscFinish if the library was opened; nothing otherwise.
 void finishPetsc();

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/Processes.h"
 #include "core/clerror.h"
 #include "core/verbosity.h"
 #include "fem/SolverRegistry.h"
@@ -53,4 +54,14 @@ std::unique_ptr<LinearSolver> newChosenSolver(int n, bool symmetric, bool reused
     traceChoice(direct.name, "the default, PETSc not available");
     return direct.make({});
   }
+}
+
+bool distributedByChoice() {
+  if (!engine::processes || engine::processes->size() < 2) return false;
+  if (solverChoice.asked == "cholmod") {
+    traceChoice("cholmod", "asked, the whole system in every process");
+    return false;
+  }
+  traceChoice("petsc", "distributed over the processes of mpirun");
+  return true;
 }

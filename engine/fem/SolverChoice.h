@@ -31,3 +31,8 @@ inline constexpr int kIterativeFrom = 500000;
 // A solver for a system of n unknowns by the calling thread's choice; reused: kept for later solves
 // (a with clause, varsolve). At verbosity >= 2 it prints the backend and why.
 std::unique_ptr<LinearSolver> newChosenSolver(int n, bool symmetric, bool reused);
+
+// Whether a solve is spread over the processes the session runs with (core/Processes.h): with more
+// than one, unless the direct solver was asked for, which each process then runs on the whole
+// system. At verbosity >= 2 it prints the choice.
+bool distributedByChoice();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -74,7 +75,26 @@ void velmora_set_solver_(const char* name, const char* const* options, const int
   solverChoice.petscOptions.assign(options, options + (options && count ? *count : 0));
 }
 
-void velmora_finish_solvers_() { finishPetsc(); }
+void velmora_join_processes_(int* size, char* message, const int* room, int* status) {
+  if (!size || !status) return;
+  velmora::Session& s = velmora::Session::byDefault();
+  const velmora::SessionScope session(s);
+  *status = 0;
+  try {
+    std::shared_ptr<const engine::Processes> processes = startPetscProcesses(solverChoice.petscOptions);
+    *size = processes->size();
+    if (*size > 1) s.joinProcesses(std::move(processes));
+  } catch (const Error& e) {
+    *status = 1;
+    if (message && room && *room > 0) std::snprintf(message, std::size_t(*room), "%s", e.ErrorMessage.Text());
+  }
+}
+
+void velmora_finish_solvers_() {
+  // The processes go first: PETSc ends MPI with it.
+  velmora::Session::byDefault().joinProcesses(nullptr);
+  finishPetsc();
+}
 
 void delete_scilabana_(int* status) {
   velmora::Session& s = velmora::Session::byDefault();

@@ -20,6 +20,11 @@ void vl_problem_(char* text, int* flag, int* status);
 // be null when *count is 0), which the PETSc backend reads. status 0, or 1 (nothing changed) when no
 // backend has that name.
 void velmora_set_solver_(const char* name, const char* const* options, const int* count, int* status);
+// Runs the default session over the processes of mpirun, which launched this process: PETSc's library
+// starts MPI with the options of velmora_set_solver_, and with more than one process every later
+// solve is spread over them (core/Processes.h). *size receives their number; status 0, or 1 with
+// message (room bytes, NUL-terminated) saying why they could not start.
+void velmora_join_processes_(int* size, char* message, const int* room, int* status);
 // Ends what a solver backend started in the process (PETSc, and MPI if PETSc started it), before the
 // process exits: a process that calls it runs no PETSc solver afterwards. Nothing if none was started.
 void velmora_finish_solvers_();
