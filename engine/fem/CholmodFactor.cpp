@@ -81,10 +81,10 @@ public:
     Api::start(&c_);
     c_.print = 0;
     c_.error_handler = nullptr;
-    // The fill-reducing ordering is AMD's at every size. METIS's leaves 19 to 27 % fewer factor
-    // entries (unit-disc Poisson, 10^5 to 10^6 unknowns) and 7 % less peak memory at 10^6, but its
-    // ordering costs more than the smaller factor saves: analysis and factorisation together take
-    // 1.4 to 2.4 times AMD's.
+    // The fill-reducing ordering is AMD's at every size. METIS's leaves 19 to 33 % fewer factor
+    // entries (unit-disc Poisson, 10^5 to 4*10^6 unknowns) and 6 to 7 % less peak memory from
+    // 5*10^5, but its ordering costs more than the smaller factor saves: analysis and factorisation
+    // together take 1.45 to 2.4 times AMD's.
     c_.nmethods = 1;
     c_.method[0].ordering = CHOLMOD_AMD;
     c_.postorder = 1;
