@@ -68,6 +68,7 @@ public:
 
 private:
   void configure(bool symmetric);
+  bool withinTolerance(const IterationReport& report, KSPConvergedReason reason) const;
   KSPConvergedReason iterate(Vec rhs, Vec x, Vec r, IterationReport& report);
 
   MPI_Comm comm_;
