@@ -28,6 +28,7 @@
 #include "fem/DistributedSystem.h"
 #include "fem/PetscPlugin.h"
 #include "fem/Space.h"
+#include "fem/SystemAssembly.h"
 #include "fem/Grid.h"
 #include "fem/LinearSystem.h"
 #include "fem/SolverChoice.h"
@@ -215,6 +216,51 @@ void BM_Solve_System2Disc(benchmark::State& state) {
   solvePhases<2>(state, "u, v", "pde(u) -laplace(u) = 1; on(1) u = 0; pde(v) -laplace(v) - u = 0; on(1) v = 0;");
 }
 
+// The same Poisson problem with a P2 unknown, about range(0) degrees of freedom (a vertex and some
+// three sides each), with the direct solver: the pde and on statements sample their terms and
+// assemble in one pass.
+void BM_Solve_PoissonDiscP2(benchmark::State& state) {
+  const char* equations = "pde(u) -laplace(u) = 1; on(1) u = 0;";
+  solverChoice.asked = "cholmod";
+  Program p;
+  p.run(p.compile("mesh th = readmesh(\"" + discFile(int(state.range(0) / 4)) + "\"); femp2 u = 0; solve(u) {" +
+                  equations + "};"));
+  Analyser& a = p.analyser();
+  Grid& g = *a.activeMesh;
+  SolveList& list = *a.solveList;
+  const Instr* sampling = p.compile(equations);
+  double tAssemble = 0, tFactor = 0, tSolve = 0;
+  std::int64_t factorEntries = 0, dofs = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    SystemAssembly system({Space(g, Element::p2())}, true);
+    list.grid = &g;
+    list.mixed = &system;
+    p.run(sampling);
+    list.mixed = nullptr;
+    const auto t1 = Clock::now();
+    const LinearSystem s(std::move(*system.matrix), 1, system.constrained);
+    const auto t2 = Clock::now();
+    std::vector<double> x = system.rhs;
+    s.solve(x, system.value.data());
+    benchmark::DoNotOptimize(x.data());
+    const auto t3 = Clock::now();
+    tAssemble += seconds(t0, t1);
+    tFactor += seconds(t1, t2);
+    tSolve += seconds(t2, t3);
+    factorEntries = s.solver().factorEntries().value_or(0);
+    dofs = system.size();
+  }
+  const double n = double(state.iterations());
+  state.counters["vertices"] = g.nv;
+  state.counters["dofs"] = double(dofs);
+  state.counters["factor_entries"] = double(factorEntries);
+  state.counters["assembly_ms"] = 1e3 * tAssemble / n;
+  state.counters["factor_ms"] = 1e3 * tFactor / n;
+  state.counters["solve_ms"] = 1e3 * tSolve / n;
+  state.counters["peak_MB"] = peakMegabytes();
+}
+
 // The processes of mpirun, or this one alone, with PETSc started: other ranks than 0 report nothing.
 // PETSc and MPI end at the exit.
 const engine::Processes* benchmarkProcesses() {
@@ -329,6 +375,7 @@ void BM_Solve_PoissonDiscDistributed(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_Solve_PoissonDiscP2)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Solve_PoissonDisc)
     ->Arg(1000)
     ->Arg(10000)
