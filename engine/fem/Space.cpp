@@ -112,6 +112,28 @@ std::array<int, 2> Space::placeOf(int dof) const {
   return {found, int(std::find(d.begin(), d.end(), dof) - d.begin())};
 }
 
+std::vector<int> Space::outputOrder() const {
+  const Grid& g = *g_;
+  const Element& e = *e_;
+  const int edges = g.nv * e.perVertex, inside = edges + g.ne * e.perEdge;
+  std::vector<int> order(static_cast<std::size_t>(size()));
+  for (int d = 0; d < edges; ++d) order[d] = d;
+  std::vector<char> met(std::size_t(g.ne), 0);
+  int n = edges;
+  for (int k = 0; k < g.nt && e.perEdge > 0; ++k)
+    for (int c = 0; c < 3; ++c) {
+      // The side from corner c to the next, opposite the third; its values from corner c on.
+      const GridEdge& side = *g.t[k].e[(c + 2) % 3];
+      const int l = g.number(&side);
+      if (met[l]) continue;
+      met[l] = 1;
+      const bool along = side.in == g.t[k].v[c];
+      for (int j = 0; j < e.perEdge; ++j) order[n++] = edges + l * e.perEdge + (along ? j : e.perEdge - 1 - j);
+    }
+  for (int d = inside; d < size(); ++d) order[d] = d;
+  return order;
+}
+
 SparsePattern Space::pattern() const { return systemPattern(std::span<const Space>(this, 1)); }
 
 SparsePattern systemPattern(std::span<const Space> spaces) {

@@ -37,6 +37,11 @@ public:
   std::array<int, 2> placeOf(int dof) const;
   // Every pair of degrees of freedom sharing a triangle, and the diagonal.
   SparsePattern pattern() const;
+  // The degrees of freedom in the order files and the host give them: the vertices', then the sides'
+  // in the order the triangles first meet them (triangle by triangle, each from its corner 1 to 2,
+  // 2 to 3, 3 to 1, a side's own from the corner it is met from), then the triangles'. For P1 and
+  // P0 their own order.
+  std::vector<int> outputOrder() const;
 
 private:
   const Grid* g_;

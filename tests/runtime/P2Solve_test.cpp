@@ -205,12 +205,10 @@ TEST_F(P2Solve, MixingSpacesWithoutMeaningIsRefused) {
       {"assemble(th, a) b = a;", " assemble: the basis function and the result must be arrays of the same kind"},
       {"varsolve(th, 0) M(a, b) with M = int(th)(a*b);",
        " varsolve: an unknown and its test function must be arrays of the same kind"},
-      {"read(\"nowhere\", th, a);", " read: only femp1 arrays can be read from a file"},
   };
   for (const Case& c : cases) EXPECT_EQ(s.error(c.text), c.message) << c.text;
   EXPECT_EQ(s.error("femp1 a = 1;"), " Only arrays can be redefined as same arrays  ");
-  EXPECT_EQ(s.error("femp1 f = 0; femp2 g = 0; convect(th, f, f, 0.1, g, x);"),
-            " convect: the arrays it computes must be femp1 arrays");
+  EXPECT_EQ(s.error("read(\"nowhere\", th, c);"), " Can't redefine that function");
   // The host's matrix query reads a profile of vertex blocks, which a P2 system does not have.
   engine::captureMatrix = 1;
   EXPECT_EQ(s.error("solve(a) { pde(a) -laplace(a) = 1; on(1) a = 0; };"),
