@@ -111,6 +111,38 @@ InsertionCounts InsertCandidates(Triangles& th, const std::vector<Vertex>& candi
   return n;
 }
 
+// A turn around a vertex tests the sides facing it that have a neighbour and no flag: where there
+// is none it changes nothing. The last pass visits only the vertices facing such a side, found in
+// one sweep of the triangles, in the same order; a swap changes sides of the triangles then around
+// the vertex only, so the vertices of these and of their neighbours are visited too. The mesh
+// comes out as if every vertex were visited.
+class VerticesToVisit {
+public:
+  explicit VerticesToVisit(const Triangles& th) : th_(th), visit_(size_t(th.nbv), 0) {
+    for (int32_t i = 0; i < th.nbt; ++i) MarkFacing(th.triangles[i]);
+  }
+  bool operator()(const Vertex& s) const { return visit_[size_t(th_.Number(&s))] != 0; }
+  // After swaps around s.
+  void MarkAround(const Vertex& s) {
+    TurnAroundVertex turn{s.t, s.tIndex};
+    const Triangle* start = turn.t;
+    do {
+      MarkFacing(*turn.t);
+      for (const Triangle* u : turn.t->adj)
+        if (u) MarkFacing(*u);
+      turn.step();
+    } while (turn.t != start);
+  }
+
+private:
+  void MarkFacing(const Triangle& t) {
+    for (int k = 0; k < 3; ++k)
+      if (t.v[k] && t.adj[k] && !(t.side[k] & SideFlags)) visit_[size_t(th_.Number(t.v[k]))] = 1;
+  }
+  const Triangles& th_;
+  std::vector<char> visit_;
+};
+
 int64_t SwapAroundNewVertices(Triangles& th, int32_t nbvold) {
   int64_t swaps = 0;
   for (int32_t i = nbvold; i < th.nbv; ++i) swaps += th.OptimAroundVertex(th.vertices[i], 0);
@@ -141,11 +173,16 @@ void ChainAroundNewVertices(const Triangles& th, int32_t nbvold, int32_t wave, W
 
 // Last swaps around every vertex, which then forgets its triangle.
 int64_t FinalSwaps(Triangles& th) {
+  VerticesToVisit visit(th);
   int64_t swaps = 0;
   for (int32_t i = 0; i < th.nbv; ++i) {
     Vertex& s = th.vertices[i];
     if (!s.hasTriangle()) continue;
-    swaps += th.OptimAroundVertex(s, 0);
+    if (visit(s))
+      if (const int32_t k = th.OptimAroundVertex(s, 0)) {
+        visit.MarkAround(s);
+        swaps += k;
+      }
     s.t = nullptr;
   }
   return swaps;
