@@ -1,5 +1,7 @@
 // The phases of a solve statement on a disc read from a file: coefficient sampling (the pde and on
-// statements), assembly of matrix and right-hand side, factorisation (ordering included), solution.
+// statements), assembly of matrix and right-hand side, factorisation (ordering included), solution;
+// and the same spread over the processes of mpirun (BM_Solve_PoissonDiscDistributed, run under
+// mpirun -np P velmora-bench, or alone as one process).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,14 +14,23 @@
 #include <filesystem>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../tests/support/StructuredMeshes.h"
+#include "core/Processes.h"
 #include "fem/Assembly.h"
+#include "fem/DistributedSystem.h"
+#include "fem/PetscPlugin.h"
 #include "fem/Space.h"
 #include "fem/Grid.h"
 #include "fem/LinearSystem.h"
+#include "fem/SolverChoice.h"
+#include "fem/SolverRegistry.h"
+#include "link/scilink.h"
+#include "runtime/CTab.h"
 #include "runtime/SolveList.h"
 #include "fem/SolveWork.h"
 #include "lang/analyser.h"
@@ -90,8 +101,16 @@ std::string discFile(int vertices) {
   return path;
 }
 
+// backend: the solver's name (fem/SolverRegistry.h). A direct one reports its factor, an iterative one
+// its iterations and residual; the preparation of either is the factor_ms counter.
 template <int N>
-void solvePhases(benchmark::State& state, const char* unknowns, const char* equations) {
+void solvePhases(benchmark::State& state, const char* unknowns, const char* equations,
+                 const char* backend = "cholmod") {
+  if (!findSolverBackend(backend)) {
+    state.SkipWithError("no such solver in this build");
+    return;
+  }
+  solverChoice.asked = backend;
   Program p;
   p.run(p.compile("mesh th = readmesh(\"" + discFile(int(state.range(0))) + "\"); solve(" + unknowns + ") {" +
                   equations + "};"));
@@ -102,6 +121,7 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
   const Instr* sampling = p.compile(equations);
   double tSample = 0, tAssemble = 0, tFactor = 0, tSolve = 0;
   std::int64_t factorEntries = 0;
+  double iterations = 0, residual = 0;
   for (auto _ : state) {
     SolveWork w(g, N);
     list.grid = &g;
@@ -129,11 +149,19 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
     tAssemble += seconds(t1, t2);
     tFactor += seconds(t2, t3);
     tSolve += seconds(t3, t4);
-    factorEntries = system.factorEntries();
+    factorEntries = system.solver().factorEntries().value_or(0);
+    if (const auto report = system.solver().iterations()) {
+      iterations = report->iterations;
+      residual = report->residual;
+    }
   }
   const double n = double(state.iterations());
   state.counters["vertices"] = g.nv;
-  state.counters["factor_entries"] = double(factorEntries);
+  if (factorEntries) state.counters["factor_entries"] = double(factorEntries);
+  if (iterations) {
+    state.counters["iterations"] = iterations;
+    state.counters["residual"] = residual;
+  }
   state.counters["sampling_ms"] = 1e3 * tSample / n;
   state.counters["assembly_ms"] = 1e3 * tAssemble / n;
   state.counters["factor_ms"] = 1e3 * tFactor / n;
@@ -145,8 +173,124 @@ void BM_Solve_PoissonDisc(benchmark::State& state) {
   solvePhases<1>(state, "u", "pde(u) -laplace(u) = 1; on(1) u = 0;");
 }
 
+void BM_Solve_PoissonDiscPetsc(benchmark::State& state) {
+  solvePhases<1>(state, "u", "pde(u) -laplace(u) = 1; on(1) u = 0;", "petsc");
+}
+
 void BM_Solve_System2Disc(benchmark::State& state) {
   solvePhases<2>(state, "u, v", "pde(u) -laplace(u) = 1; on(1) u = 0; pde(v) -laplace(v) - u = 0; on(1) v = 0;");
+}
+
+// The processes of mpirun, or this one alone, with PETSc started: other ranks than 0 report nothing.
+// PETSc and MPI end at the exit.
+const engine::Processes* benchmarkProcesses() {
+  static const std::shared_ptr<const engine::Processes> processes = [] {
+    std::shared_ptr<const engine::Processes> p;
+    try {
+      p = startPetscProcesses({});
+    } catch (const Error&) {
+      return p;
+    }
+    std::atexit(velmora_finish_solvers_);
+    if (p->rank() != 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      close(null);
+    }
+    return p;
+  }();
+  return processes.get();
+}
+
+// Resident memory of the process now.
+double residentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// One value of every process, in rank order.
+std::vector<double> ofEveryProcess(const engine::Processes& processes, double mine) {
+  std::vector<int> offsets(std::size_t(processes.size()) + 1);
+  for (int r = 0; r <= processes.size(); ++r) offsets[r] = r;
+  std::vector<double> all(std::size_t(processes.size()));
+  processes.gather(&mine, offsets, all.data());
+  return all;
+}
+
+// The distributed solve: the partition (METIS on rank 0), the assembly of each process's own rows,
+// the setup (the rows in the partition's numbering, the matrix and BoomerAMG in PETSc) and the solve
+// (conjugate gradients, the whole solution gathered on every process). Times are rank 0's, each phase
+// ending when every process has ended it; memory is every process's resident set: its peak, and
+// what the linear algebra holds once solved (the system kept, over the number of unknowns).
+void BM_Solve_PoissonDiscDistributed(benchmark::State& state) {
+  const engine::Processes* processes = benchmarkProcesses();
+  if (!processes) {
+    state.SkipWithError("no PETSc solver in this build");
+    return;
+  }
+  Program p;
+  p.run(p.compile("mesh th = readmesh(\"" + discFile(int(state.range(0))) + "\");"));
+  Analyser& a = p.analyser();
+  Grid& g = *a.activeMesh;
+  const char* equations = "pde(u) -laplace(u) = 1; on(1) u = 0;";
+  p.compile(std::string("solve(u) {") + equations + "};");
+  SolveList& list = *a.solveList;
+  list.tables[0]->attach(&g);
+  const Instr* sampling = p.compile(equations);
+  double tPartition = 0, tAssemble = 0, tSetup = 0, tSolve = 0, held = 0;
+  int iterations = 0;
+  for (auto _ : state) {
+    SolveWork w(g, 1);
+    list.grid = &g;
+    list.work = &w;
+    p.run(sampling);
+    const Space space(g, Element::p1());
+    const SparsePattern graph = space.pattern();
+    const double before = residentMegabytes();
+    processes->everyone(true);
+    const auto t0 = Clock::now();
+    auto partition = VertexPartition::ofProcesses(graph, *processes);
+    const auto t1 = Clock::now();
+    OwnedSystemRows<1> m(graph, *partition, processes->rank());
+    assembleElements<1>(m, space, w);
+    assembleRobin<1>(m, space, w, -1);
+    processes->everyone(true);
+    const auto t2 = Clock::now();
+    const DistributedSystem system(std::move(m), partition,
+                                   std::vector<char>(w.constrained.cc, w.constrained.cc + w.constrained.size),
+                                   *processes);
+    const auto t3 = Clock::now();
+    const SystemVector<1> rhs = rightHandSide<1>(space, w, -1);
+    std::vector<double> b(rhs.cc, rhs.cc + rhs.size);
+    system.solve(b, w.dirichlet.cc);
+    benchmark::DoNotOptimize(b.data());
+    const auto t4 = Clock::now();
+    list.work = nullptr;
+    tPartition += seconds(t0, t1);
+    tAssemble += seconds(t1, t2);
+    tSetup += seconds(t2, t3);
+    tSolve += seconds(t3, t4);
+    iterations = system.iterations();
+    for (double mb : ofEveryProcess(*processes, residentMegabytes() - before)) held += mb;
+  }
+  const double n = double(state.iterations());
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  const std::vector<double> peaks = ofEveryProcess(*processes, double(u.ru_maxrss) / 1024);
+  state.counters["vertices"] = g.nv;
+  state.counters["processes"] = processes->size();
+  state.counters["iterations"] = iterations;
+  state.counters["partition_ms"] = 1e3 * tPartition / n;
+  state.counters["assembly_ms"] = 1e3 * tAssemble / n;
+  state.counters["setup_ms"] = 1e3 * tSetup / n;
+  state.counters["solve_ms"] = 1e3 * tSolve / n;
+  state.counters["setup_solve_ms"] = 1e3 * (tSetup + tSolve) / n;
+  state.counters["peak_MB_max"] = *std::max_element(peaks.begin(), peaks.end());
+  state.counters["peak_MB_rank0"] = peaks[0];
+  state.counters["held_B_per_unknown"] = held / n * (1 << 20) / g.nv;
 }
 
 }  // namespace
@@ -156,6 +300,24 @@ BENCHMARK(BM_Solve_PoissonDisc)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(200000)
+    ->Arg(500000)
     ->Arg(1000000)
+    ->Arg(4000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Solve_PoissonDiscPetsc)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(500000)
+    ->Arg(1000000)
+    ->Arg(4000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Solve_System2Disc)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+// The same spread over the processes of mpirun: every process runs the same iterations, so their
+// count is fixed, not timed.
+BENCHMARK(BM_Solve_PoissonDiscDistributed)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Arg(4000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

@@ -2,12 +2,17 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "core/Processes.h"
+#include "link/Session.h"
 #include "link/scilink.h"
 
 namespace {
@@ -25,7 +30,7 @@ constexpr int kMessageRoom = 4096;
 
 void usage(std::FILE* to) {
   std::fputs(
-      "usage: velmora [--quiet] [-e TEXT | FILE | -]...\n"
+      "usage: velmora [--quiet] [--solver=NAME] [-e TEXT | FILE | -]... [-- PETSC-OPTION...]\n"
       "Runs each program text in the order given in one persistent session, so a later text sees the\n"
       "names an earlier one defined:\n"
       "  -e TEXT   the program text TEXT\n"
@@ -33,10 +38,20 @@ void usage(std::FILE* to) {
       "  -         the program text read from standard input\n"
       "  -q, --quiet  no traces for any text: no echo of the text, no \"-- Compile --\", loop or\n"
       "               progress lines; only what the programs print and their errors\n"
+      "  --solver=NAME  the linear solver of every solve: cholmod (CHOLMOD, or UMFPACK for a matrix\n"
+      "               Cholesky refuses) or petsc (PETSc's CG with hypre's BoomerAMG for a symmetric\n"
+      "               matrix, GMRES for the others). Without it: petsc for a symmetric system of 500000\n"
+      "               unknowns or more that no later solve reuses (with), cholmod otherwise;\n"
+      "               verbosity >= 2 prints the choice at each solve\n"
+      "  --           ends velmora's arguments: the ones after it go to PETSc as they are (-ksp_rtol 1e-8,\n"
+      "               -pc_type gamg, ...), as does the environment variable PETSC_OPTIONS\n"
       "Traces and diagnostics of the engine go to standard output and standard error. On the first text\n"
       "that fails, the framed error message goes to standard error and velmora exits with the error's\n"
       "code: 1 compile, 2 execute, 3 memory. A text that cannot be read ends it with code 66, and\n"
-      "output that cannot be written (a full disk) with code 74. Otherwise it exits 0.\n",
+      "output that cannot be written (a full disk) with code 74. Otherwise it exits 0.\n"
+      "Under mpirun (mpirun -np N velmora ...), the N processes run the same texts together and each\n"
+      "solve is spread over them (PETSc, with the options above) unless --solver=cholmod asks for the\n"
+      "direct solver in every process; rank 0 alone writes the output, the messages and the files.\n",
       to);
 }
 
@@ -77,6 +92,11 @@ bool readFile(const char* path, std::string& text) {
 
 bool isQuiet(const char* arg) { return std::strcmp(arg, "--quiet") == 0 || std::strcmp(arg, "-q") == 0; }
 
+constexpr const char kSolverOption[] = "--solver=";
+const char* solverNamed(const char* arg) {
+  return std::strncmp(arg, kSolverOption, sizeof kSolverOption - 1) == 0 ? arg + sizeof kSolverOption - 1 : nullptr;
+}
+
 int run(const std::string& text, int quiet) {
   char message[kMessageRoom] = "";
   const int length = static_cast<int>(text.size());
@@ -91,17 +111,81 @@ int run(const std::string& text, int quiet) {
   return status;
 }
 
+// This process's rank when mpirun launched it (Open MPI, or a launcher speaking PMIx or PMI, says so
+// in the environment), -1 otherwise.
+int launchedRank() {
+  for (const char* name : {"OMPI_COMM_WORLD_RANK", "PMIX_RANK", "PMI_RANK"})
+    if (const char* rank = std::getenv(name)) return std::atoi(rank);
+  return -1;
+}
+
+// Ranks other than 0 write nothing, from the start: their output and messages go to /dev/null.
+void silenceIfNotFirst() {
+  if (launchedRank() <= 0) return;
+  const int null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, 1);
+  ::dup2(null, 2);
+  ::close(null);
+}
+
+// The processes of mpirun, once the solver's options are known; null without mpirun or alone.
+bool joinProcesses(const engine::Processes*& processes) {
+  processes = nullptr;
+  if (launchedRank() < 0) return true;
+  char message[kMessageRoom] = "";
+  const int room = kMessageRoom;
+  int size = 0, status = 0;
+  velmora_join_processes_(&size, message, &room, &status);
+  if (status) {
+    std::fprintf(stderr, "velmora: cannot run over the processes of mpirun:%s\n", message);
+    return false;
+  }
+  processes = velmora::Session::byDefault().processes();
+  return true;
+}
+
+// PETSc and MPI, when started, end with the run, however it ends.
+struct SolversScope {
+  SolversScope() = default;
+  ~SolversScope() { velmora_finish_solvers_(); }
+  SolversScope(const SolversScope&) = delete;
+  SolversScope& operator=(const SolversScope&) = delete;
+};
+
+// Rank 0's text, read by it alone (mpirun hands standard input to rank 0 only), to every process;
+// ok: whether it could be read.
+bool shareText(const engine::Processes* processes, bool ok, std::string& text) {
+  if (!processes) return ok;
+  int read = ok;
+  processes->broadcast(&read, sizeof read);
+  std::size_t length = text.size();
+  processes->broadcast(&length, sizeof length);
+  text.resize(length);
+  processes->broadcast(text.data(), length);
+  return read != 0;
+}
+
 int runAll(int argc, char** argv) {
   if (argc < 2) {
     usage(stderr);
     return kUsage;
   }
-  // Quiet wherever it is given: the texts before it would otherwise keep their traces.
+  // Quiet and the solver wherever they are given: the texts before would otherwise run without them.
   int quiet = 0;
   int texts = 0;
+  const char* solver = nullptr;  // the automatic rule
+  int end = argc;  // of velmora's own arguments
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) {
+      end = i;
+      break;
+    }
     if (isQuiet(argv[i])) {
       quiet = 1;
+      continue;
+    }
+    if (const char* name = solverNamed(argv[i])) {
+      solver = name;
       continue;
     }
     if (std::strcmp(argv[i], "-e") == 0) ++i;
@@ -111,27 +195,37 @@ int runAll(int argc, char** argv) {
     usage(stderr);
     return kUsage;
   }
-  for (int i = 1; i < argc; ++i) {
+  const int petscOptions = end < argc ? argc - end - 1 : 0;
+  int unknown = solver && !*solver;
+  if (!unknown) velmora_set_solver_(solver, argv + end + (end < argc), &petscOptions, &unknown);
+  if (unknown) {
+    std::fprintf(stderr, "velmora: no solver named %s (the solvers: cholmod, petsc)\n", solver);
+    return kUsage;
+  }
+  const engine::Processes* processes = nullptr;
+  if (!joinProcesses(processes)) return kSoftware;
+  const bool reads = !processes || processes->rank() == 0;
+  for (int i = 1; i < end; ++i) {
     const char* arg = argv[i];
     std::string text;
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       usage(stdout);
       return 0;
-    } else if (isQuiet(arg)) {
+    } else if (isQuiet(arg) || solverNamed(arg)) {
       continue;
     } else if (std::strcmp(arg, "-e") == 0) {
-      if (++i == argc) {
+      if (++i == end) {
         std::fputs("velmora: -e needs a program text\n", stderr);
         return kUsage;
       }
       text = argv[i];
     } else if (std::strcmp(arg, "-") == 0) {
-      if (!readAll(stdin, "standard input", text)) return kNoInput;
+      if (!shareText(processes, !reads || readAll(stdin, "standard input", text), text)) return kNoInput;
     } else if (arg[0] == '-') {
       std::fprintf(stderr, "velmora: unknown option %s\n", arg);
       usage(stderr);
       return kUsage;
-    } else if (!readFile(arg, text)) {
+    } else if (!shareText(processes, !reads || readFile(arg, text), text)) {
       return kNoInput;
     }
     if (int status = run(text, quiet)) return status;
@@ -147,7 +241,9 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOFBF, std::size_t{1} << 16);
   // Output redirected into a file past the file-size limit: the write fails, the process goes on.
   std::signal(SIGXFSZ, SIG_IGN);
+  silenceIfNotFirst();
   try {
+    const SolversScope solvers;
     const int status = runAll(argc, argv);
     // Output that was lost is no success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -1,6 +1,7 @@
 #include "velmorafi.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 extern "C" {
@@ -18,8 +19,21 @@ namespace {
 // Room for the engine's error message, kept outside the program text.
 constexpr int kMessageRoom = 4096;
 
+// The solver a Scilab user asks for with setenv("VELMORA_SOLVER", NAME): CHOLMOD unless asked, so that
+// nothing of PETSc or MPI starts inside Scilab unasked. False, after an error, for a name that is none.
+bool askSolver(char* fname) {
+  const char* asked = std::getenv("VELMORA_SOLVER");
+  const char* name = asked && *asked ? asked : "cholmod";
+  const int none = 0;
+  int status = 0;
+  velmora_set_solver_(name, nullptr, &none, &status);
+  if (status) Scierror(999, "%s: VELMORA_SOLVER names no solver: %s (the solvers: cholmod, petsc)\n", fname, name);
+  return status == 0;
+}
+
 // Runs a program text through the engine.
 int runText(char* fname, void* pvApiCtx, const char* text, const int* flag, int quiet) {
+  if (!askSolver(fname)) return 0;
   char message[kMessageRoom] = "";
   const int length = static_cast<int>(std::strlen(text));
   const int room = kMessageRoom;

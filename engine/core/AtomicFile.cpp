@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <random>
 
+#include "core/Processes.h"
 #include "core/RegularFile.h"
 #include "core/clerror.h"
 
@@ -36,11 +37,47 @@ AtomicFile::AtomicFile(std::string name, Mode mode) : AtomicFile(std::move(name)
 
 AtomicFile::AtomicFile(std::string name, Mode mode, std::nothrow_t)
     : name_(std::move(name)), buffer_(*this), stream_(&buffer_) {
-  if (!open(mode)) done_ = true;
+  if (engine::writesFiles()) {
+    if (!open(mode)) done_ = true;
+  } else {
+    sink_ = true;
+    file_ = std::fopen("/dev/null", "w");
+  }
+  shareOpening();
 }
 
 AtomicFile::~AtomicFile() {
   if (!done_) abandon();
+  agree(false);
+}
+
+void AtomicFile::shareOpening() {
+  if (!engine::processes) return;
+  int opened = isOpen();
+  engine::processes->broadcast(&opened, sizeof opened);
+  int length = int(refusal_.size());
+  engine::processes->broadcast(&length, sizeof length);
+  refusal_.resize(std::size_t(length));
+  engine::processes->broadcast(refusal_.data(), refusal_.size());
+  told_ = !opened;
+  if (opened && !file_) {
+    // The sink is missing where rank 0's file opened: written nowhere, failed at the end.
+    sink_ = false;
+    done_ = true;
+    return;
+  }
+  if (!opened && sink_) {
+    abandon();
+    done_ = true;
+  }
+}
+
+bool AtomicFile::agree(bool ok) {
+  if (told_) return ok;
+  told_ = true;
+  int v = ok;
+  engine::processes->broadcast(&v, sizeof v);
+  return v != 0;
 }
 
 bool AtomicFile::open(Mode mode) {
@@ -129,6 +166,12 @@ bool AtomicFile::startFile(int fd) {
 }
 
 void AtomicFile::commit() {
+  if (sink_) {
+    abandon();
+    done_ = true;
+    if (!agree(true)) fail();
+    return;
+  }
   if (done_) fail();
   stream_.flush();
   if (stream_.fail() || std::fflush(file_) != 0 || std::ferror(file_)) fail();
@@ -139,11 +182,13 @@ void AtomicFile::commit() {
   if (std::fclose(f) != 0) fail();
   if (!temporary_.empty() && std::rename(temporary_.c_str(), path_.c_str()) != 0) fail();
   done_ = true;
+  agree(true);
 }
 
 void AtomicFile::abandon() noexcept {
   if (file_) std::fclose(file_);
   file_ = nullptr;
+  if (sink_) return;
   if (!temporary_.empty()) {
     ::unlink(temporary_.c_str());
   } else if (append_) {
@@ -158,6 +203,7 @@ void AtomicFile::abandon() noexcept {
 void AtomicFile::fail() {
   if (!done_) abandon();
   done_ = true;
+  agree(false);
   throw ErrorExec(Chaine("cannot write the file ") + Chaine(name_.c_str()));
 }
 

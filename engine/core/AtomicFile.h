@@ -19,6 +19,9 @@ struct stat;
 // that is not a regular file (a folder, a pipe, a device) or a dangling link is refused without being
 // opened. Where the target's folder cannot be written but the target can, or a sticky folder lets only
 // the target's owner replace it, the target is rewritten in place: such a write is not atomic.
+// Where processes run one program together (core/Processes.h), rank 0 alone writes the file; the
+// others write into nothing and learn from it whether the file opened and whether it was written, so
+// that every process raises the same errors.
 class AtomicFile {
 public:
   enum class Mode { replace, append };
@@ -70,6 +73,9 @@ private:
   bool startFile(int fd);
   void refuse(const std::string& why);
   void abandon() noexcept;
+  void shareOpening();
+  // Rank 0's ok, at the end of a file that opened; ok itself when alone or once told.
+  bool agree(bool ok);
 
   FileSizeLimitGuard sizeLimitGuard_;
   std::string name_;
@@ -80,6 +86,8 @@ private:
   bool append_ = false;
   bool done_ = false;
   bool created_ = false;  // appending to a file that did not exist
+  bool sink_ = false;     // written into nothing: another process writes the file
+  bool told_ = true;      // the end of the file was agreed, or needs no agreement
   long long oldSize_ = 0;
   Buffer buffer_;
   std::ostream stream_;

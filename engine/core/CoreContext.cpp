@@ -10,6 +10,7 @@ namespace engine {
 void CoreContext::exchange() noexcept {
   std::swap(verbosity, zent::verbosity);
   std::swap(interruptPoll, engine::interruptPoll);
+  std::swap(processes, engine::processes);
 }
 
 }  // namespace engine

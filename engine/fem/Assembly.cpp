@@ -4,17 +4,30 @@
 #include <cmath>
 
 #include "fem/Grid.h"
+#include "fem/OwnedSystemRows.h"
 #include "fem/Space.h"
 #include "core/interrupt.h"
 
+namespace {
+
+// The whole matrix as a target of the element loops.
 template <int N>
-void assembleElements(SystemMatrix<N>& m, const Space& space, const SolveWork& w) {
+struct WholeMatrix {
+  SystemMatrix<N>& m;
+  bool wants(const LocalDofs&) const { return true; }
+  void add(int i, int j, const typename SystemEntry<N>::Mat& e) { m(i, j) += e; }
+};
+
+// Adds the element matrix of every triangle whose degrees of freedom the target wants.
+template <int N, class Target>
+void addElements(Target& m, const Space& space, const SolveWork& w) {
   using E = SystemEntry<N>;
   const Grid& g = space.grid();
   using Mat = typename E::Mat;
-  std::fill(m.values.begin(), m.values.end(), Mat{});
   for (int k = 0; k < g.nt; ++k) {
     engine::checkInterrupt();
+    const LocalDofs corner = space.dofs(k);
+    if (!m.wants(corner)) continue;
     const GridTriangle& t = g.t[k];
     const double area = t.area;
     const Mat mass = E::block(w.cmass.cc, k), lap = E::block(w.clap.cc, k), dx = E::block(w.cdx.cc, k),
@@ -23,7 +36,6 @@ void assembleElements(SystemMatrix<N>& m, const Space& space, const SolveWork& w
     const BarycentricGradients grad = barycentricGradients(t);
     const double* phx = grad.dx;
     const double* phy = grad.dy;
-    const LocalDofs corner = space.dofs(k);
     for (int j = 0; j < 3; ++j) {
       // Zero-order and first-order parts do not depend on the test function.
       const Mat low =
@@ -34,27 +46,53 @@ void assembleElements(SystemMatrix<N>& m, const Space& space, const SolveWork& w
                 E::scaled(aniso, area * (phx[j] * phx[i] - phy[j] * phy[i])) -
                 E::scaled(dxy, area * phy[j] * phx[i]) - E::scaled(dyx, area * phx[j] * phy[i]);
         if (i == j) e = e + E::scaled(mass, area / 12);
-        m(corner[i], corner[j]) += e;
+        m.add(corner[i], corner[j], e);
       }
     }
   }
 }
 
-template <int N>
-void assembleRobin(SystemMatrix<N>& m, const Space& space, const SolveWork& w, int label) {
+template <int N, class Target>
+void addRobin(Target& m, const Space& space, const SolveWork& w, int label) {
   using E = SystemEntry<N>;
   const Grid& g = space.grid();
   for (int l = 0; l < g.ne; ++l) {
     const GridEdge& e = g.e[l];
     if (!boundaryMatches(e.where, label)) continue;
-    const typename E::Mat r = E::scaled(E::block(w.crobin.cc, l), e.length * 0.25);
     const LocalDofs ends = space.dofs(e);
+    if (!m.wants(ends)) continue;
+    const typename E::Mat r = E::scaled(E::block(w.crobin.cc, l), e.length * 0.25);
     const int a = ends[0], b = ends[1];
-    m(a, a) += r;
-    m(b, b) += r;
-    m(a, b) += r;
-    m(b, a) += r;
+    m.add(a, a, r);
+    m.add(b, b, r);
+    m.add(a, b, r);
+    m.add(b, a, r);
   }
+}
+
+}  // namespace
+
+template <int N>
+void assembleElements(SystemMatrix<N>& m, const Space& space, const SolveWork& w) {
+  std::fill(m.values.begin(), m.values.end(), typename SystemEntry<N>::Mat{});
+  WholeMatrix<N> whole{m};
+  addElements<N>(whole, space, w);
+}
+
+template <int N>
+void assembleRobin(SystemMatrix<N>& m, const Space& space, const SolveWork& w, int label) {
+  WholeMatrix<N> whole{m};
+  addRobin<N>(whole, space, w, label);
+}
+
+template <int N>
+void assembleElements(OwnedSystemRows<N>& m, const Space& space, const SolveWork& w) {
+  addElements<N>(m, space, w);
+}
+
+template <int N>
+void assembleRobin(OwnedSystemRows<N>& m, const Space& space, const SolveWork& w, int label) {
+  addRobin<N>(m, space, w, label);
 }
 
 template <int N>
@@ -105,6 +143,8 @@ SparseMatrix<double> scalarMatrix(SystemMatrix<N> m) {
 #define VELMORA_ASSEMBLY(N)                                                                \
   template void assembleElements<N>(SystemMatrix<N>&, const Space&, const SolveWork&);     \
   template void assembleRobin<N>(SystemMatrix<N>&, const Space&, const SolveWork&, int);   \
+  template void assembleElements<N>(OwnedSystemRows<N>&, const Space&, const SolveWork&);  \
+  template void assembleRobin<N>(OwnedSystemRows<N>&, const Space&, const SolveWork&, int); \
   template SystemVector<N> rightHandSide<N>(const Space&, const SolveWork&, int);          \
   template SparseMatrix<double> scalarMatrix<N>(SystemMatrix<N>);
 VELMORA_ASSEMBLY(1)

@@ -26,6 +26,15 @@ void assembleElements(SystemMatrix<N>& m, const Space& space, const SolveWork& w
 template <int N>
 void assembleRobin(SystemMatrix<N>& m, const Space& space, const SolveWork& w, int label);
 
+// The same into the rows one process owns (fem/OwnedSystemRows.h), from the triangles and edges that
+// touch them.
+template <int N>
+class OwnedSystemRows;
+template <int N>
+void assembleElements(OwnedSystemRows<N>& m, const Space& space, const SolveWork& w);
+template <int N>
+void assembleRobin(OwnedSystemRows<N>& m, const Space& space, const SolveWork& w, int label);
+
 // Triangle part plus boundary part of the matching edges.
 template <int N>
 SystemVector<N> rightHandSide(const Space& space, const SolveWork& w, int label);

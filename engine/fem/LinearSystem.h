@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,9 +11,10 @@
 // symmetric. Unknown q of vertex p is numbered p*block + q.
 class LinearSystem {
 public:
-  // a: the matrix without conditions; constrained: one flag per unknown. Throws an execution error
+  // a: the matrix without conditions; constrained: one flag per unknown; reused: kept for later
+  // solves, which the choice of the solver weighs (fem/SolverChoice.h). Throws an execution error
   // when the matrix is singular.
-  LinearSystem(SparseMatrix<double> a, int block, std::vector<char> constrained);
+  LinearSystem(SparseMatrix<double> a, int block, std::vector<char> constrained, bool reused = false);
 
   // b: the right-hand side, overwritten by the solution; value: per unknown, the value of the
   // constrained ones (the others are not read).
@@ -23,15 +23,20 @@ public:
   const SparseMatrix<double>& matrix() const { return a_; }
   int block() const { return block_; }
   const std::vector<char>& constrained() const { return constrained_; }
-  double smallestPivot() const { return solver_->smallestPivot(); }
-  std::int64_t factorEntries() const { return solver_->factorEntries(); }
+  const LinearSolver& solver() const { return *solver_; }
 
 private:
+  // The matrix with the conditions imposed, as the solver takes it.
+  SparseMatrix<double> eliminated() const;
+
   SparseMatrix<double> a_;
   int block_;
   std::vector<char> constrained_;
   std::vector<double> diagonal_;  // of the constrained rows: a_ii, or 1 when a_ii is 0
-  std::unique_ptr<LinearSolver> solver_;
+  bool symmetric_ = false;
+  // The solver is the automatic rule's iterative one: a solve it fails on goes to the direct one.
+  mutable bool directIfItFails_ = false;
+  mutable std::unique_ptr<LinearSolver> solver_;
 };
 
 // Whether a equals its transpose entry by entry.

@@ -4,11 +4,18 @@
 
 #include "core/verbosity.h"
 
-void tracePivot(double pivot) {
-  if (verbosity >= 0) std::printf("\t\t pivot=%g\n", pivot);
+void tracePivot(std::optional<double> pivot) {
+  if (pivot && verbosity >= 0) std::printf("\t\t pivot=%g\n", *pivot);
 }
-void traceVarsolvePivot(double pivot) {
-  if (verbosity >= 0) std::printf("\t\t pivot= %g\n", pivot);
+void traceVarsolvePivot(std::optional<double> pivot) {
+  if (pivot && verbosity >= 0) std::printf("\t\t pivot= %g\n", *pivot);
+}
+void traceIterations(std::optional<IterationReport> report) {
+  if (report && verbosity >= 0) std::printf("\t\t iterations=%d residual=%g\n", report->iterations, report->residual);
+}
+void traceVarsolveIterations(std::optional<IterationReport> report) {
+  if (report && verbosity >= 0)
+    std::printf("\t\t iterations= %d residual= %g\n", report->iterations, report->residual);
 }
 
 // Both extremes start from the value at vertex 0.

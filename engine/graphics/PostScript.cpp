@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "core/AtomicFile.h"
+#include "core/Processes.h"
 #include "core/clerror.h"
 #include "graphics/GraphicsContext.h"
 #include "graphics/Picture.h"
@@ -113,27 +114,41 @@ std::string svgPage(const Page& page) {
   return out;
 }
 
-// Reserves the first txtgraph_%.3d.ps that does not exist yet, so that no earlier picture is replaced;
-// name holds the last name tried.
-bool reserveNumbered(char (&name)[32]) {
+// The number of the first txtgraph_%.3d.ps that does not exist yet, now reserved; -1 - the last
+// number tried when none could be.
+int reserveNumber(char (&name)[32]) {
   for (int i = 0; i < 1000; ++i) {
     std::snprintf(name, sizeof name, "txtgraph_%.3d.ps", i);
     const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
-      if (verbosity >= 0) std::fprintf(stderr, " The postscript file is : %s\n", name);
-      std::fflush(stderr);
-      return true;
+      return i;
     }
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) return -1 - i;
   }
-  return false;
+  return -1000;
+}
+
+// Reserves the first txtgraph_%.3d.ps that does not exist yet, so that no earlier picture is replaced;
+// name holds the last name tried. The process that writes the files chooses it for all.
+bool reserveNumbered(char (&name)[32]) {
+  const int number = engine::fromFirstProcess(engine::writesFiles() ? reserveNumber(name) : 0);
+  std::snprintf(name, sizeof name, "txtgraph_%.3d.ps", number < 0 ? -1 - number : number);
+  if (number < 0) return false;
+  if (verbosity >= 0) std::fprintf(stderr, " The postscript file is : %s\n", name);
+  std::fflush(stderr);
+  return true;
+}
+
+// Gives a reserved name back.
+void release(const char* name) {
+  if (engine::writesFiles()) ::unlink(name);
 }
 
 // Drops the current page; a name reserved for it is given back.
 void dropCurrent() noexcept {
   if (!graphics_state::page) return;
-  if (graphics_state::page->reserved) ::unlink(graphics_state::page->file->name().c_str());
+  if (graphics_state::page->reserved) release(graphics_state::page->file->name().c_str());
   graphics_state::page.reset();
 }
 
@@ -175,7 +190,7 @@ bool beginPage(const char* name, std::string& tried, bool finishPrevious) {
                ? nullptr
                : std::make_unique<AtomicFile>(name ? name : numbered, AtomicFile::Mode::replace, std::nothrow);
   if (!f || !f->isOpen()) {
-    if (f && reserved) ::unlink(numbered);
+    if (f && reserved) release(numbered);
     tried = name ? name : numbered;
     return false;
   }

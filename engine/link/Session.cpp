@@ -65,10 +65,17 @@ void Session::discardAnalyser(Ending why) {
   analyser.reset();
 }
 
+void Session::joinProcesses(std::shared_ptr<const engine::Processes> processes) {
+  const SessionScope scope(*this);
+  processes_ = std::move(processes);
+  engine::processes = processes_.get();
+}
+
 void Session::exchange() noexcept {
   core_.exchange();
   generator_.exchange();
   grids_.exchange();
+  solver_.exchange();
   graphics_.exchange();
   run_.exchange();
 }

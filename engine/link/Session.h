@@ -4,6 +4,7 @@
 
 #include "core/CoreContext.h"
 #include "fem/GridContext.h"
+#include "fem/SolverChoice.h"
 #include "graphics/GraphicsContext.h"
 #include "link/HandedBorders.h"
 #include "mesh/GeneratorContext.h"
@@ -50,6 +51,11 @@ public:
   // Why the Analyser is null; meaningless while there is one.
   Ending ending() const { return ending_; }
 
+  // Makes the session one of processes that run the same programs together: its rank and the
+  // distributed solver of its solves come from them. Null (the start): it runs alone.
+  void joinProcesses(std::shared_ptr<const engine::Processes> processes);
+  const engine::Processes* processes() const { return processes_.get(); }
+
   // Null until an entry point needs it and after any error.
   std::unique_ptr<Analyser> analyser;
   hostborders::Lists borders;
@@ -60,9 +66,11 @@ private:
   void exchange() noexcept;
 
   Ending ending_ = Ending::notStarted;
+  std::shared_ptr<const engine::Processes> processes_;
   engine::CoreContext core_;
   zent::GeneratorContext generator_;
   GridContext grids_;
+  SolverChoice solver_;
   GraphicsContext graphics_;
   engine::RunContext run_;
 };

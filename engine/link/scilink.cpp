@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -10,6 +11,9 @@
 #include "lang/charsource.h"
 #include "core/clerror.h"
 #include "core/verbosity.h"
+#include "fem/PetscPlugin.h"
+#include "fem/SolverChoice.h"
+#include "fem/SolverRegistry.h"
 #include "lang/errorlocation.h"
 #include "link/hostcall.h"
 #include "core/interrupt.h"
@@ -58,6 +62,38 @@ void vl_problem_(char* text, int* flag, int* status) {
   const int length = static_cast<int>(std::strlen(text));
   const int room = length + 1;
   velmora_run_(text, &length, flag, nullptr, text, &room, status);
+}
+
+void velmora_set_solver_(const char* name, const char* const* options, const int* count, int* status) {
+  if (!status) return;
+  const bool automatic = !name || !*name;
+  *status = automatic || findSolverBackend(name) ? 0 : 1;
+  if (*status) return;
+  const velmora::SessionScope session(velmora::Session::byDefault());
+  solverChoice.asked = automatic ? "" : name;
+  solverChoice.petscByRule = automatic;
+  solverChoice.petscOptions.assign(options, options + (options && count ? *count : 0));
+}
+
+void velmora_join_processes_(int* size, char* message, const int* room, int* status) {
+  if (!size || !status) return;
+  velmora::Session& s = velmora::Session::byDefault();
+  const velmora::SessionScope session(s);
+  *status = 0;
+  try {
+    std::shared_ptr<const engine::Processes> processes = startPetscProcesses(solverChoice.petscOptions);
+    *size = processes->size();
+    if (*size > 1) s.joinProcesses(std::move(processes));
+  } catch (const Error& e) {
+    *status = 1;
+    if (message && room && *room > 0) std::snprintf(message, std::size_t(*room), "%s", e.ErrorMessage.Text());
+  }
+}
+
+void velmora_finish_solvers_() {
+  // The processes go first: PETSc ends MPI with it.
+  velmora::Session::byDefault().joinProcesses(nullptr);
+  finishPetsc();
 }
 
 void delete_scilabana_(int* status) {

@@ -15,6 +15,19 @@ void velmora_run_(const char* text, const int* length, const int* flag, const in
 void velmora_code_(char* text, int* status);
 // As velmora_code_, after setting matrix capture to *flag.
 void vl_problem_(char* text, int* flag, int* status);
+// Sets the solver of later solves: name, a backend ("cholmod", "petsc"), or null or empty for the
+// runner's automatic rule (fem/SolverChoice.h); options: *count PETSc command-line options (options may
+// be null when *count is 0), which the PETSc backend reads. status 0, or 1 (nothing changed) when no
+// backend has that name.
+void velmora_set_solver_(const char* name, const char* const* options, const int* count, int* status);
+// Runs the default session over the processes of mpirun, which launched this process: PETSc's library
+// starts MPI with the options of velmora_set_solver_, and with more than one process every later
+// solve is spread over them (core/Processes.h). *size receives their number; status 0, or 1 with
+// message (room bytes, NUL-terminated) saying why they could not start.
+void velmora_join_processes_(int* size, char* message, const int* room, int* status);
+// Ends what a solver backend started in the process (PETSc, and MPI if PETSc started it), before the
+// process exits: a process that calls it runs no PETSc solver afterwards. Nothing if none was started.
+void velmora_finish_solvers_();
 // Destroys the Analyser (status 0), or writes 1 when there is none; status may be null.
 void delete_scilabana_(int* status);
 // Releases a block the engine handed to the host; such blocks are allocated with std::malloc.

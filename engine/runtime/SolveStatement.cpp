@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Processes.h"
 #include "fem/Assembly.h"
+#include "fem/DistributedSystem.h"
+#include "fem/SolverChoice.h"
 #include "runtime/CTab.h"
 #include "runtime/CapturedMatrix.h"
 #include "fem/Grid.h"
@@ -68,32 +71,83 @@ void requireEquations(const SolveList& list) {
 
 // The assembled system of the solve with its Dirichlet conditions, factorised.
 template <int N>
-std::unique_ptr<LinearSystem> factorisedSystem(const SparsePattern& graph, const Space& space, const SolveWork& w) {
+std::unique_ptr<LinearSystem> factorisedSystem(const SparsePattern& graph, const Space& space, const SolveWork& w,
+                                               bool reused) {
   SystemMatrix<N> m(graph);
   assembleElements<N>(m, space, w);
   assembleRobin<N>(m, space, w, -1);
   std::vector<char> constrained(w.constrained.cc, w.constrained.cc + w.constrained.size);
-  auto s = std::make_unique<LinearSystem>(scalarMatrix<N>(std::move(m)), N, std::move(constrained));
-  tracePivot(s->smallestPivot());
+  auto s = std::make_unique<LinearSystem>(scalarMatrix<N>(std::move(m)), N, std::move(constrained), reused);
+  tracePivot(s->solver().smallestPivot());
   return s;
+}
+
+// The whole right-hand side of the solve, by scalar unknowns.
+template <int N>
+std::vector<double> wholeRightHandSide(const SolveWork& w, const Space& space) {
+  const Grid& g = space.grid();
+  const SystemVector<N> rhs = rightHandSide<N>(space, w, -1);
+  std::vector<double> b(std::size_t(g.nv) * N);
+  for (int p = 0; p < g.nv; ++p)
+    for (int q = 0; q < N; ++q) b[w.vec(p, q)] = SystemEntry<N>::component(rhs[p], q);
+  return b;
+}
+
+// Leaves the solution b in the unknowns' tables and prints its extremes.
+template <int N>
+void takeSolution(const std::vector<double>& b, SolveList& list, const SolveWork& w, const Grid& g) {
+  for (int q = 0; q < N; ++q) {
+    Vector<double>& values = list.tables[q]->values;
+    for (int p = 0; p < g.nv; ++p) values[p] = b[w.vec(p, q)];
+  }
+  traceMinMax(b.data(), g.nv, N);
 }
 
 // Builds the right-hand side, solves with s, prints the extremes and leaves the solution in the
 // unknowns' tables.
 template <int N>
 void solveSystem(const LinearSystem& s, SolveList& list, const SolveWork& w, const Space& space) {
-  const Grid& g = space.grid();
-  const SystemVector<N> rhs = rightHandSide<N>(space, w, -1);
-  std::vector<double> b(std::size_t(g.nv) * N);
-  for (int p = 0; p < g.nv; ++p)
-    for (int q = 0; q < N; ++q) b[w.vec(p, q)] = SystemEntry<N>::component(rhs[p], q);
+  std::vector<double> b = wholeRightHandSide<N>(w, space);
   s.solve(b, w.dirichlet.cc);
-  for (int q = 0; q < N; ++q) {
-    Vector<double>& values = list.tables[q]->values;
-    for (int p = 0; p < g.nv; ++p) values[p] = b[w.vec(p, q)];
+  traceIterations(s.solver().iterations());
+  takeSolution<N>(b, list, w, space.grid());
+  captureIfAsked(s, space.grid());
+}
+
+// The system assembled by each process on the triangles of its own vertices, prepared for the
+// processes' solver.
+template <int N>
+std::unique_ptr<DistributedSystem> distributedSystem(const SparsePattern& graph, const Space& space,
+                                                     const SolveWork& w, const engine::Processes& processes) {
+  auto partition = VertexPartition::ofProcesses(graph, processes);
+  OwnedSystemRows<N> m(graph, *partition, processes.rank());
+  assembleElements<N>(m, space, w);
+  assembleRobin<N>(m, space, w, -1);
+  std::vector<char> constrained(w.constrained.cc, w.constrained.cc + w.constrained.size);
+  return std::make_unique<DistributedSystem>(std::move(m), std::move(partition), std::move(constrained), processes);
+}
+
+// The solve over several processes: the kept matrix holds the prepared system, which a later solve
+// with the same matrix name reuses as a factorisation is.
+template <int N>
+void solveDistributed(const SparsePattern& graph, Iden* with, int r, SolveList& list, const SolveWork& w,
+                      const Space& space) {
+  std::unique_ptr<DistributedSystem> own;
+  const DistributedSystem* s;
+  if (with) {
+    KeptMatrix& kept = keptMatrixOf(with);
+    if (r != 0 && kept.empty()) throw ErrorExec(Chaine(" Factorized matrix does not exist "));
+    if (r == 0 || !kept.fitsDistributed(graph, N))
+      kept.keep(distributedSystem<N>(graph, space, w, *engine::processes), graph);
+    s = kept.distributed();
+  } else {
+    own = distributedSystem<N>(graph, space, w, *engine::processes);
+    s = own.get();
   }
-  traceMinMax(b.data(), g.nv, N);
-  captureIfAsked(s, g);
+  std::vector<double> b = wholeRightHandSide<N>(w, space);
+  s->solve(b, w.dirichlet.cc);
+  traceIterations(IterationReport{s->iterations(), s->residual()});
+  takeSolution<N>(b, list, w, space.grid());
 }
 
 // Whether every unknown is a P1 array: the system then has one block of N unknowns per vertex.
@@ -134,8 +188,8 @@ void solveMixed(Analyser& a, SolveList& list, Grid& g, Iden* with, int r, const 
     requireEquations(list);
   }
   auto build = [&] {
-    auto s = std::make_unique<LinearSystem>(std::move(*system.matrix), 1, system.constrained);
-    tracePivot(s->smallestPivot());
+    auto s = std::make_unique<LinearSystem>(std::move(*system.matrix), 1, system.constrained, with != nullptr);
+    tracePivot(s->solver().smallestPivot());
     return s;
   };
   std::unique_ptr<LinearSystem> own;
@@ -148,6 +202,7 @@ void solveMixed(Analyser& a, SolveList& list, Grid& g, Iden* with, int r, const 
   }
   std::vector<double> x = system.rhs;
   s->solve(x, system.value.data());
+  traceIterations(s->solver().iterations());
   for (int q = 0; q < list.count; ++q) {
     Vector<double>& values = list.tables[q]->values;
     std::copy_n(x.data() + system.offset(q), system.space(q).size(), values.cc);
@@ -170,12 +225,13 @@ void Isolve<N>::execute() const {
   requireEquations(*list);
 
   const SparsePattern graph = space.pattern();
+  if (distributedByChoice()) return solveDistributed<N>(graph, with, r, *list, w, space);
   std::unique_ptr<LinearSystem> own;
   const LinearSystem* s;
   if (with) {
-    s = &keptSystem(with, r, graph, N, [&] { return factorisedSystem<N>(graph, space, w); });
+    s = &keptSystem(with, r, graph, N, [&] { return factorisedSystem<N>(graph, space, w, true); });
   } else {
-    own = factorisedSystem<N>(graph, space, w);
+    own = factorisedSystem<N>(graph, space, w, false);
     s = own.get();
   }
   solveSystem<N>(*s, *list, w, space);

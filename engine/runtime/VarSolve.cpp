@@ -144,11 +144,12 @@ void Ivarsolve<N>::solveInSpaces(Grid& g, KeptMatrix& kept, int mode) const {
   std::unique_ptr<LinearSystem> fresh;
   const LinearSystem* s = kept.get();
   if (mode >= 0) {
-    fresh = std::make_unique<LinearSystem>(std::move(*m), 1, std::vector<char>(x.size(), 0));
+    fresh = std::make_unique<LinearSystem>(std::move(*m), 1, std::vector<char>(x.size(), 0), mode == build);
     s = fresh.get();
   }
   s->solve(x, nullptr);
-  if (mode >= 0) traceVarsolvePivot(s->smallestPivot());
+  if (mode >= 0) traceVarsolvePivot(s->solver().smallestPivot());
+  traceVarsolveIterations(s->solver().iterations());
   for (int k = 0; k < N; ++k) std::copy_n(x.data() + offset[k], spaces[k].size(), u[k]->values.cc);
   if (mode == build) kept.keep(std::move(fresh), std::move(graph), N);
   if (mode == reuseLast) kept.clear();
@@ -179,7 +180,8 @@ void Ivarsolve<N>::execute() const {
   std::unique_ptr<LinearSystem> fresh;
   const LinearSystem* s = kept.get();
   if (mode >= 0) {
-    fresh = std::make_unique<LinearSystem>(scalarMatrix<N>(std::move(*m)), N, std::vector<char>(std::size_t(g.nv) * N, 0));
+    fresh = std::make_unique<LinearSystem>(scalarMatrix<N>(std::move(*m)), N, std::vector<char>(std::size_t(g.nv) * N, 0),
+                                           mode == build);
     s = fresh.get();
   }
   std::vector<double> x(std::size_t(g.nv) * N);
@@ -187,7 +189,8 @@ void Ivarsolve<N>::execute() const {
     for (int k = 0; k < N; ++k) x[p * N + k] = SystemEntry<N>::component(b[p], k);
   s->solve(x, nullptr);
   captureIfAsked(*s, g);
-  if (mode >= 0) traceVarsolvePivot(s->smallestPivot());
+  if (mode >= 0) traceVarsolvePivot(s->solver().smallestPivot());
+  traceVarsolveIterations(s->solver().iterations());
   for (int k = 0; k < N; ++k)
     for (int p = 0; p < g.nv; ++p) u[k]->values[p] = x[p * N + k];
   if (mode == build) kept.keep(std::move(fresh), std::move(graph), N);

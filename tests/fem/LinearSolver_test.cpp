@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "fem/LinearSolver.h"
+#include "fem/SuiteSparseSolver.h"
 
 namespace {
 
@@ -43,10 +43,10 @@ TEST(LinearSolver, SmallestPivotIsThatOfTheElimination) {
     for (bool symmetric : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + (symmetric ? ", Cholesky" : ", LU"));
       const SparseMatrix<double> a = Dense(c.rows);
-      auto solver = newLinearSolver();
-      solver->analyse(a, symmetric);
-      solver->factorise(a);
-      EXPECT_NEAR(solver->smallestPivot(), c.pivot, 1e-12);
+      auto solver = newSuiteSparseSolver();
+      solver->prepare(a, symmetric);
+      ASSERT_TRUE(solver->smallestPivot());
+      EXPECT_NEAR(*solver->smallestPivot(), c.pivot, 1e-12);
     }
 }
 
