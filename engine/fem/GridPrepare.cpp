@@ -164,14 +164,16 @@ void sumBoundaryNormals(Grid& g) {
 
 }  // namespace
 
+// One pass: the vertices are met in order, each list whole before the next.
 VertexGraph Grid::neighbours() const {
   VertexGraph mates;
   mates.start.assign(std::size_t(nv) + 1, 0);
-  discoverNeighbours(*this, [&](int i, int, int, bool) { ++mates.start[std::size_t(i) + 1]; });
+  mates.list.reserve(std::size_t(6) * std::size_t(nv));  // a planar mesh has fewer than 3 nv edges
+  discoverNeighbours(*this, [&](int i, int q, int, bool) {
+    mates.list.push_back(q);
+    ++mates.start[std::size_t(i) + 1];
+  });
   for (int i = 0; i < nv; ++i) mates.start[std::size_t(i) + 1] += mates.start[i];
-  mates.list.resize(std::size_t(mates.start[nv]));
-  std::vector<int> fill(mates.start.begin(), mates.start.end() - 1);
-  discoverNeighbours(*this, [&](int i, int q, int, bool) { mates.list[std::size_t(fill[i]++)] = q; });
   return mates;
 }
 
