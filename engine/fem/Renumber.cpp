@@ -267,15 +267,18 @@ private:
 
 bool GridGraph(const Grid& g, VertexGraph& graph) {
   const int nv = g.nv;
-  std::vector<int> count(nv + 1, 0);
+  // The corners read once from the triangle records into a third of their room: the lists visit
+  // the triangles out of order.
+  std::vector<int> corner(std::size_t(3) * std::size_t(g.nt));
+  std::vector<int> first(nv + 1, 0);  // triangles of each vertex, by increasing number
   for (int k = 0; k < g.nt; ++k)
-    for (const GridVertex* p : g.t[k].v) ++count[g.number(p) + 1];
-  std::vector<int> first(count);  // triangles of each vertex, by increasing number
+    for (int c = 0; c < 3; ++c) ++first[(corner[std::size_t(3 * k + c)] = g.number(g.t[k].v[c])) + 1];
   std::partial_sum(first.begin(), first.end(), first.begin());
   std::vector<int> tri(first[nv]);
-  std::vector<int> fill(first.begin(), first.end() - 1);
-  for (int k = 0; k < g.nt; ++k)
-    for (const GridVertex* p : g.t[k].v) tri[fill[g.number(p)]++] = k;
+  {
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (std::size_t c = 0; c < corner.size(); ++c) tri[std::size_t(fill[corner[c]]++)] = int(c / 3);
+  }
 
   const int64_t capacity = 10 * int64_t(nv);
   graph.start.assign(nv + 1, 0);
@@ -286,8 +289,8 @@ bool GridGraph(const Grid& g, VertexGraph& graph) {
   for (int i = 0; i < nv; ++i) {
     graph.start[i] = int(graph.list.size());
     for (int s = first[i]; s < first[i + 1]; ++s)
-      for (const GridVertex* p : g.t[tri[s]].v) {
-        const int q = g.number(p);
+      for (int c = 0; c < 3; ++c) {
+        const int q = corner[std::size_t(3 * tri[s] + c)];
         if (seen[q] == i) continue;
         seen[q] = i;
         if (int64_t(graph.list.size()) >= capacity) return false;
