@@ -34,15 +34,19 @@ void measureBandwidth(Grid& g) {
 }
 
 // Calls found(i, q, code, next) for each vertex i and each neighbour q the first time it meets it,
-// walking its corners by increasing code; next tells whether q follows i in that triangle.
+// walking its corners by increasing code; next tells whether q follows i in that triangle. The corner
+// numbers are read once into a compact copy: the walk visits the triangles out of order.
 template <class Found>
 void discoverNeighbours(const Grid& g, Found&& found) {
+  std::vector<int> corner(std::size_t(3) * std::size_t(g.nt));
+  for (int k = 0; k < g.nt; ++k)
+    for (int c = 0; c < 3; ++c) corner[std::size_t(3 * k + c)] = g.number(g.t[k].v[c]);
   std::vector<int> seen(std::size_t(g.nv), -1);
   for (int i = 0; i < g.nv; ++i)
     for (const int code : g.cornersAt(i)) {
-      const GridTriangle& s = g.t[code / 3];
+      const int* s = corner.data() + (code - code % 3);
       for (const int step : {1, 2}) {
-        const int q = g.number(s.v[(code % 3 + step) % 3]);
+        const int q = s[(code % 3 + step) % 3];
         if (seen[q] == i) continue;
         seen[q] = i;
         found(i, q, code, step == 1);
