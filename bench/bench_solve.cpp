@@ -232,7 +232,12 @@ void BM_Solve_PoissonDiscDistributed(benchmark::State& state) {
     return;
   }
   Program p;
-  p.run(p.compile("mesh th = readmesh(\"" + discFile(int(state.range(0))) + "\");"));
+  // One process after the other, rank 0 first, which writes the file when it is missing: reading a
+  // mesh takes for a moment about twice what it keeps.
+  for (int r = 0; r < processes->size(); ++r) {
+    if (r == processes->rank()) p.run(p.compile("mesh th = readmesh(\"" + discFile(int(state.range(0))) + "\");"));
+    processes->everyone(true);
+  }
   Analyser& a = p.analyser();
   Grid& g = *a.activeMesh;
   const char* equations = "pde(u) -laplace(u) = 1; on(1) u = 0;";
