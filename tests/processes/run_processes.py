@@ -30,8 +30,13 @@ RELATIVE = 2e-6
 ABSOLUTE = 1e-12
 
 
-def environment():
+def environment(together):
     env = dict(os.environ)
+    if together:
+        # MPI keeps allocations of its own to the end of the process (and unloads the plug-ins that
+        # made them): a sanitizer build checks the leaks of the runs alone, and of the distributed
+        # system in test_fem, not MPI's.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
     # Root may run mpirun in a container; several processes on a machine with fewer cores; the local
     # launcher and the shared-memory transport only, whatever the machine has (no ssh, no network).
     env.update({"OMPI_ALLOW_RUN_AS_ROOT": "1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM": "1",
@@ -40,11 +45,11 @@ def environment():
     return env
 
 
-def run(command, folder, program):
+def run(command, folder, program, together=False):
     os.makedirs(folder)
     shutil.copy(os.path.join(HERE, program), folder)
     p = subprocess.run(command + [program], cwd=folder, capture_output=True, text=True, timeout=300,
-                       env=environment())
+                       env=environment(together))
     files = {}
     for name in sorted(os.listdir(folder)):
         if name != program:
@@ -76,7 +81,8 @@ def main():
             failures.append(f"{program} alone: exit status {alone[0]}, expected {status}\n{alone[2]}")
             continue
         for n in PROCESSES:
-            together = run([mpiexec, "-q", "-np", str(n), velmora], os.path.join(work, program, str(n)), program)
+            together = run([mpiexec, "-q", "-np", str(n), velmora], os.path.join(work, program, str(n)), program,
+                           True)
             what = f"{program} on {n} processes"
             if together[0] != status:
                 failures.append(f"{what}: exit status {together[0]}, expected {status}\n{together[2]}")
