@@ -259,12 +259,12 @@ void BM_Solve_PoissonDiscDistributed(benchmark::State& state) {
     const auto t0 = Clock::now();
     auto partition = VertexPartition::ofProcesses(graph, *processes);
     const auto t1 = Clock::now();
-    OwnedSystemRows<1> m(graph, *partition, processes->rank());
+    OwnedSystemRows<1> m(graph, partition, processes->rank());
     assembleElements<1>(m, space, w);
     assembleRobin<1>(m, space, w, -1);
     processes->everyone(true);
     const auto t2 = Clock::now();
-    const DistributedSystem system(std::move(m), partition,
+    const DistributedSystem system(std::move(m), std::move(partition),
                                    std::vector<char>(w.constrained.cc, w.constrained.cc + w.constrained.size),
                                    *processes);
     const auto t3 = Clock::now();

@@ -13,8 +13,8 @@ class DistributedSystem {
 public:
   // constrained: one flag per unknown of the grid (unknown q of vertex p at p*N + q).
   template <int N>
-  DistributedSystem(OwnedSystemRows<N> m, std::shared_ptr<const VertexPartition> partition,
-                    std::vector<char> constrained, const engine::Processes& processes);
+  DistributedSystem(OwnedSystemRows<N> m, VertexPartition partition, std::vector<char> constrained,
+                    const engine::Processes& processes);
 
   // As LinearSystem::solve: b, the whole right-hand side, becomes the whole solution.
   void solve(std::vector<double>& b, const double* value) const;
@@ -28,7 +28,7 @@ private:
   // The scalar rows of m in the partition's numbering, the conditions imposed; symmetric tells whether
   // the owned rows equal their transposed contributions.
   template <int N>
-  engine::OwnedRows scalarRows(OwnedSystemRows<N> m, bool& symmetric);
+  engine::OwnedRows scalarRows(OwnedSystemRows<N> m, const VertexPartition& part, bool& symmetric);
 
   // An entry of a free row in the column of a constrained unknown, moved to the right-hand side.
   struct Moved {
@@ -38,7 +38,7 @@ private:
   };
 
   const engine::Processes& processes_;
-  std::shared_ptr<const VertexPartition> partition_;
+  std::vector<int> number_;         // of each vertex in the partition's numbering
   int block_;
   std::vector<char> constrained_;
   std::vector<int> unknown_;        // of each local row, in the grid's numbering

@@ -120,7 +120,7 @@ template <int N>
 std::unique_ptr<DistributedSystem> distributedSystem(const SparsePattern& graph, const Space& space,
                                                      const SolveWork& w, const engine::Processes& processes) {
   auto partition = VertexPartition::ofProcesses(graph, processes);
-  OwnedSystemRows<N> m(graph, *partition, processes.rank());
+  OwnedSystemRows<N> m(graph, partition, processes.rank());
   assembleElements<N>(m, space, w);
   assembleRobin<N>(m, space, w, -1);
   std::vector<char> constrained(w.constrained.cc, w.constrained.cc + w.constrained.size);

@@ -184,10 +184,10 @@ void ExpectAsSerial(const Problem& c, const Grid& g, const SolveWork& w, int siz
     threads.emplace_back([&, r] {
       const ThreadProcesses processes(r, world);
       auto partition = VertexPartition::ofProcesses(graph, processes);
-      OwnedSystemRows<N> m(graph, *partition, r);
+      OwnedSystemRows<N> m(graph, partition, r);
       assembleElements<N>(m, space, w);
       assembleRobin<N>(m, space, w, -1);
-      const DistributedSystem s(std::move(m), partition, constrained, processes);
+      const DistributedSystem s(std::move(m), std::move(partition), constrained, processes);
       symmetric[r] = s.symmetric();
       got[r] = WholeRhs<N>(g, w);
       s.solve(got[r], w.dirichlet.cc);
