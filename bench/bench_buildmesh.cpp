@@ -199,6 +199,39 @@ void BM_Mesh_RenumberDisc(benchmark::State& state) {
   state.counters["min_angle_deg"] = minAngle(discGrid());
 }
 
+// The conversion of a generated disc into a grid, before renumbering and prepare.
+void BM_Mesh_ConvertDisc(benchmark::State& state) {
+  makeDisc(int(state.range(0)));
+  std::unique_ptr<zent::Triangles> generated;
+  {
+    Silence quiet;
+    generated = zent::Triangles::Generate(*discGrid().Gh);
+  }
+  int nv = 0, ne = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto copy = std::make_unique<zent::Triangles>(*generated, nullptr, nullptr);
+    auto g = std::make_unique<Grid>();
+    state.ResumeTiming();
+    {
+      Silence quiet;
+      zent::ConvertToGrid(*g, *copy);
+    }
+    state.PauseTiming();
+    nv = g->nv;
+    ne = g->ne;
+    g->Th = copy.release();
+    ++g->Gh->NbRef;
+    {
+      Silence quiet;
+      g.reset();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["vertices"] = nv;
+  state.counters["edges"] = ne;
+}
+
 void BM_Mesh_PrepareDisc(benchmark::State& state) {
   makeDisc(int(state.range(0)));
   Grid& g = discGrid();
@@ -238,6 +271,7 @@ BENCHMARK(BM_Mesh_BuildmeshSquare)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Un
 BENCHMARK(BM_Mesh_BuildmeshDisc)->Arg(100)->Arg(300)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_RefuseConcentricBorders)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_RenumberDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mesh_ConvertDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_PrepareDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_IntegralDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mesh_BoundaryIntegralDisc)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);

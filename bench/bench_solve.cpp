@@ -307,6 +307,7 @@ BENCHMARK(BM_Solve_PoissonDisc)
     ->Arg(200000)
     ->Arg(500000)
     ->Arg(1000000)
+    ->Arg(4000000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Solve_PoissonDiscPetsc)
     ->Arg(1000)

@@ -19,9 +19,9 @@ Grid::BackStart Grid::backTriangle(const A<double>& U, const A<double>& V, int v
                                    int& corner) const {
   const GridVertex& p = v[vertex];
   const double u = U[vertex], w = V[vertex];
-  for (int s = 0; s < p.nsupp; ++s) {
-    const GridTriangle& t = *p.supp[s];
-    triangle = number(&t);
+  for (const int code : cornersAt(vertex)) {
+    triangle = code / 3;
+    const GridTriangle& t = this->t[triangle];
     corner = cornerOf(t, &p);
     if (corner < 0) return BackStart::vertexMissing;
     const GridVertex &p0 = *t.v[0], &p1 = *t.v[1], &p2 = *t.v[2];

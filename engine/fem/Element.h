@@ -32,6 +32,7 @@ struct Element {
 
   int count() const { return 3 * perVertex + 3 * perEdge + perTriangle; }
   bool continuous() const { return perTriangle == 0 || perVertex + perEdge > 0; }
+  bool piecewiseConstant() const { return count() == 1 && perTriangle == 1; }
   // d phi_i / dx and / dy at lambda in a triangle of gradients g.
   void gradients(const BarycentricGradients& g, const double lambda[3], double* dx, double* dy) const;
 

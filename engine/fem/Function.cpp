@@ -57,7 +57,7 @@ void Function::resizeToGrid() {
 }
 
 double Function::interpolate(int k, const double w[3]) const {
-  if (!element->continuous()) return values[k];
+  if (element->piecewiseConstant()) return values[k];
   double phi[Element::kMaxLocal];
   element->shape(w, phi);
   const LocalDofs d = space().dofs(k);
@@ -68,7 +68,7 @@ double Function::interpolate(int k, const double w[3]) const {
 
 double Function::valueOnTriangle(int k, double l0, double l1, double l2) const {
   requireValues();
-  if (!element->continuous()) return values[k];
+  if (element->piecewiseConstant()) return values[k];
   const GridTriangle& t = g->t[k];
   if (isP1(*element))
     return l0 * values[g->number(t.v[0])] + l1 * values[g->number(t.v[1])] + l2 * values[g->number(t.v[2])];

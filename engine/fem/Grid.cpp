@@ -79,6 +79,7 @@ void Grid::freeAll() {
   normal.free();
   oldpoints.free();
   oldgrid = nullptr;
+  corners_ = VertexGraph();
   vertexLabelStart_.clear();
   vertexLabel_.clear();
   nt = nv = ne = bandwidth = 0;
@@ -131,12 +132,14 @@ void Grid::dump(const char* fileName) const {
   std::ostream& f = file.stream();
   auto triangleNumber = [&](const GridTriangle* p) { return p ? number(p) : -1; };
   f << "Nb of vertices " << nv << "\tNb of Trianges " << nt << "\tNb of Edges " << ne << '\n';
+  const VertexGraph mates = neighbours();
   for (int i = 0; i < nv; ++i) {
     const GridVertex& p = v[i];
-    f << "Vertex " << i << "\tnsupp =" << p.nsupp << "\tnmate = " << p.nmate << "\tx= " << p.x << "\ty= " << p.y
-      << "\twhere= " << p.where << '\n';
-    for (int l = 0; l < p.nsupp; ++l) f << l << "\t\tsupp is " << number(p.supp[l]) << '\n';
-    for (int k = 0; k < p.nmate; ++k) f << k << "\t\tmate is " << number(p.mate[k]) << '\n';
+    const std::span<const int> supp = cornersAt(i);
+    f << "Vertex " << i << "\tnsupp =" << supp.size() << "\tnmate = " << mates.degree(i) << "\tx= " << p.x
+      << "\ty= " << p.y << "\twhere= " << p.where << '\n';
+    for (std::size_t l = 0; l < supp.size(); ++l) f << l << "\t\tsupp is " << supp[l] / 3 << '\n';
+    for (int k = 0; k < mates.degree(i); ++k) f << k << "\t\tmate is " << mates.of(i)[k] << '\n';
   }
   f << '\n';
   for (int l = 0; l < ne; ++l) {

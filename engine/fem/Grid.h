@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/vect.h"
+#include "fem/VertexGraph.h"
 
 namespace zent {
 class Triangles;
@@ -16,10 +17,6 @@ struct GridEdge;
 struct GridVertex {
   double x = 0, y = 0;
   int where = 0;  // first of its labels (see Grid::labelsOf), 0 for none
-  int nsupp = 0;
-  A<GridTriangle*> supp;  // triangles having this corner, by increasing number
-  int nmate = 0;
-  A<GridVertex*> mate;  // vertices joined by a side, in order of discovery
 };
 
 struct GridTriangle {
@@ -90,6 +87,14 @@ public:
     if (i < 0 || std::size_t(i) + 1 >= vertexLabelStart_.size()) return {};
     return {vertexLabel_.data() + vertexLabelStart_[i], vertexLabel_.data() + vertexLabelStart_[i + 1]};
   }
+  // The corners at vertex i, set by prepare: codes 3k + c of corner c of triangle k, increasing.
+  std::span<const int> cornersAt(int i) const {
+    if (i < 0 || std::size_t(i) + 1 >= corners_.start.size()) return {};
+    return corners_.of(i);
+  }
+  // The vertices joined to each vertex by a side, each once in order of discovery: its triangles by
+  // increasing number, in each the corner after it, then the one before it.
+  VertexGraph neighbours() const;
   bool hasLabel(int i, int label) const {
     for (int l : labelsOf(i))
       if (l == label) return true;
@@ -99,7 +104,7 @@ public:
   // Profile-reducing permutation of the vertices, applied to Th as well. 0 when the graph was
   // processed (whether or not the permutation was kept), 1 when it was given up.
   int renumber();
-  // Derives supports, neighbours, edges (rebuilt unless edgesGiven), areas, lengths and normals.
+  // Derives corners, edges (rebuilt unless edgesGiven), areas, lengths and normals.
   void prepare(int edgesGiven);
 
   void release();
@@ -129,6 +134,7 @@ private:
   void freeAll();
   void dropMeshes();
   void labelVertices();
+  void linkCorners();
   // Steps of walkCharacteristic. At a vertex, the point restarts in its back triangle, having come
   // in by no side (false: the vertex is missing from a support triangle).
   bool leaveVertex(const A<double>& U, const A<double>& V, double lambda[3], int& triangle, int& entry) const;
@@ -136,6 +142,7 @@ private:
   bool backwardRates(const A<double>& U, const A<double>& V, const double lambda[3], int triangle,
                      double dl[3]) const;
 
+  VertexGraph corners_;
   std::vector<int> vertexLabelStart_;
   std::vector<int> vertexLabel_;
 

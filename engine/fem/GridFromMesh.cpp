@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "fem/Grid.h"
 #include "core/clerror.h"
@@ -32,31 +33,39 @@ void ConvertToGrid(Grid& grid, Triangles& Th) {
   grid.t = A<GridTriangle>(nt);
 
   auto side = [&](int k, int i, int end) { return Th.Number(Th.triangles[k].v[VerticesOfTriangularEdge[i][end]]); };
-  {
-    SetOfEdges4 edges(3 * nt + Th.nbe, nv);
-    for (int i = 0; i < Th.nbe; ++i) edges.addOrdered(Th.Number(Th.edges[i].v[0]), Th.Number(Th.edges[i].v[1]));
-    for (int k = 0; k < nt; ++k)
-      for (int i = 0; i < 3; ++i) edges.addOrdered(side(k, i, 0), side(k, i, 1));
-    grid.ne = edges.nb();
+  // Edges numbered in order of first appearance: Th's Edges, then the sides of the triangles in
+  // order. A side met before is the side of the adjacent triangle, if that one came earlier.
+  SetOfEdges4 given(std::max(Th.nbe, 1), std::max(Th.nbe, 1));
+  for (int i = 0; i < Th.nbe; ++i) given.addOrdered(Th.Number(Th.edges[i].v[0]), Th.Number(Th.edges[i].v[1]));
+  std::vector<int> sideEdge(std::size_t(3) * std::size_t(nt));
+  int ne = given.nb();
+  for (int k = 0; k < nt; ++k) {
+    const Triangle& t = Th.triangles[k];
+    for (int i = 0; i < 3; ++i) {
+      const int j = t.adj[i] ? Th.Number(t.adj[i]) : -1;
+      int u = 0 <= j && j < k ? sideEdge[std::size_t(3 * j + t.AdjSide(i))]
+                              : given.findOrdered(side(k, i, 0), side(k, i, 1));
+      if (u < 0) u = ne++;
+      sideEdge[std::size_t(3 * k + i)] = u;
+    }
   }
-  const int ne = grid.ne;
+  grid.ne = ne;
   if (verbosity > 1)
     std::printf("\t\t ne = %d nv + nt - ne = %d == Nb of hole \n", ne, nv + nt - ne);
 
   grid.e = A<GridEdge>(ne);
-  SetOfEdges4 edge4(ne, nv);
   for (int i = 0; i < Th.nbe; ++i) {
     const Edge& b = Th.edges[i];
-    grid.e[edge4.addOrdered(Th.Number(b.v[0]), Th.Number(b.v[1]))].where = b.ref;
+    grid.e[given.findOrdered(Th.Number(b.v[0]), Th.Number(b.v[1]))].where = b.ref;
   }
   for (int k = 0; k < nt; ++k)
     for (int i = 0; i < 3; ++i) {
       const int a = side(k, i, 0), b = side(k, i, 1);
-      const int u = edge4.addOrdered(a, b);
+      const int u = sideEdge[std::size_t(3 * k + i)];
       GridEdge& e = grid.e[u];
       // A mesh Edge keeps its direction, which orients the normal of an interior border.
-      const int given = u < Th.nbe ? Th.Number(Th.edges[u].v[0]) : -1;
-      const int from = given == a || given == b ? given : std::min(a, b);
+      const int first = u < Th.nbe ? Th.Number(Th.edges[u].v[0]) : -1;
+      const int from = first == a || first == b ? first : std::min(a, b);
       e.in = &grid.v[from];
       e.out = &grid.v[from == a ? b : a];
       grid.t[k].e[i] = &e;
@@ -68,7 +77,6 @@ void ConvertToGrid(Grid& grid, Triangles& Th) {
         e.right = &grid.t[k];
       }
     }
-  bridgeCheck(ne == edge4.nb(), "ne == edge4->nb()");
 
   for (int i = 0; i < nv; ++i) {
     const Vertex& s = Th.vertices[i];

@@ -21,12 +21,6 @@ void sizeTo(A<T>& a, int n) {
     a.free();
 }
 
-bool hasMate(const GridVertex& p, const GridVertex* q) {
-  for (int k = 0; k < p.nmate; ++k)
-    if (p.mate.cc[k] == q) return true;
-  return false;
-}
-
 // An edge that prepare rebuilds, by the numbers of its ends, and its label.
 struct SavedEdge {
   int in, out, where;
@@ -39,33 +33,21 @@ void measureBandwidth(Grid& g) {
       g.bandwidth = std::max(g.bandwidth, std::abs(g.number(g.t[k].v[i]) - g.number(g.t[k].v[(i + 1) % 3])));
 }
 
-// The triangles around each vertex.
-void linkSupports(Grid& g) {
-  for (int i = 0; i < g.nv; ++i) g.v[i].nsupp = 0;
-  for (int k = 0; k < g.nt; ++k)
-    for (GridVertex* p : g.t[k].v) ++p->nsupp;
-  for (int i = 0; i < g.nv; ++i) {
-    g.v[i].supp.resize(g.v[i].nsupp + 1);
-    g.v[i].nsupp = 0;
-  }
-  for (int k = 0; k < g.nt; ++k)
-    for (GridVertex* p : g.t[k].v) p->supp[p->nsupp++] = &g.t[k];
-}
-
-// Exact counts: the labels of the ends would only bound them on manifold meshes.
-void countNeighbours(Grid& g) {
-  A<int> seen(g.nv, -1);
-  for (int i = 0; i < g.nv; ++i) {
-    GridVertex& p = g.v[i];
-    p.nmate = 0;
-    seen[i] = i;
-    for (int s = 0; s < p.nsupp; ++s)
-      for (const GridVertex* q : p.supp[s]->v)
-        if (seen[g.number(q)] != i) {
-          seen[g.number(q)] = i;
-          ++p.nmate;
-        }
-  }
+// Calls found(i, q, code, next) for each vertex i and each neighbour q the first time it meets it,
+// walking its corners by increasing code; next tells whether q follows i in that triangle.
+template <class Found>
+void discoverNeighbours(const Grid& g, Found&& found) {
+  std::vector<int> seen(std::size_t(g.nv), -1);
+  for (int i = 0; i < g.nv; ++i)
+    for (const int code : g.cornersAt(i)) {
+      const GridTriangle& s = g.t[code / 3];
+      for (const int step : {1, 2}) {
+        const int q = g.number(s.v[(code % 3 + step) % 3]);
+        if (seen[q] == i) continue;
+        seen[q] = i;
+        found(i, q, code, step == 1);
+      }
+    }
 }
 
 // The edges about to be rebuilt, whose labels restoreEdgeLabels gives back.
@@ -81,29 +63,16 @@ A<SavedEdge> saveEdges(const Grid& g) {
   return saved;
 }
 
-// Fills the neighbour lists. Returns, when edges are made, the sides that create one: bit l of
-// made[k] for the first triangle in which each side occurs, so that the edge array gets its size.
-A<unsigned char> linkNeighbours(Grid& g, bool makeEdges, int& created) {
-  for (int i = 0; i < g.nv; ++i) {
-    g.v[i].mate.resize(g.v[i].nmate + 1);
-    g.v[i].nmate = 0;
-  }
-  A<unsigned char> made(makeEdges ? g.nt : 0, 0);
+// The sides that create an edge: bit l of made[k] for the first triangle in which each side occurs,
+// running from its corner l to the next.
+A<unsigned char> markNewSides(const Grid& g, int& created) {
+  A<unsigned char> made(g.nt, 0);
   created = 0;
-  for (int k = 0; k < g.nt; ++k)
-    for (int l = 0; l < 3; ++l) {
-      GridVertex* p = g.t[k].v[l];
-      GridVertex* q = g.t[k].v[(l + 1) % 3];
-      GridVertex* r = g.t[k].v[(l + 2) % 3];
-      if (!hasMate(*p, q)) {
-        p->mate[p->nmate++] = q;
-        if (makeEdges) {
-          made[k] |= static_cast<unsigned char>(1 << l);
-          ++created;
-        }
-      }
-      if (!hasMate(*p, r)) p->mate[p->nmate++] = r;
-    }
+  discoverNeighbours(g, [&](int, int, int code, bool next) {
+    if (!next) return;
+    made[code / 3] |= static_cast<unsigned char>(1 << code % 3);
+    ++created;
+  });
   return made;
 }
 
@@ -127,8 +96,9 @@ void createEdges(Grid& g, const A<unsigned char>& made, int created) {
 void findRightTriangles(Grid& g) {
   for (int l = 0; l < g.ne; ++l) {
     GridEdge& e = g.e[l];
-    for (int s = 0; s < e.in->nsupp && !e.right; ++s) {
-      GridTriangle* u = e.in->supp[s];
+    for (const int code : g.cornersAt(g.number(e.in))) {
+      if (e.right) break;
+      GridTriangle* u = &g.t[code / 3];
       if (u == e.left) continue;
       for (int c = 0; c < 3; ++c)
         if (u->v[c] == e.out) {
@@ -194,6 +164,31 @@ void sumBoundaryNormals(Grid& g) {
 
 }  // namespace
 
+VertexGraph Grid::neighbours() const {
+  VertexGraph mates;
+  mates.start.assign(std::size_t(nv) + 1, 0);
+  discoverNeighbours(*this, [&](int i, int, int, bool) { ++mates.start[std::size_t(i) + 1]; });
+  for (int i = 0; i < nv; ++i) mates.start[std::size_t(i) + 1] += mates.start[i];
+  mates.list.resize(std::size_t(mates.start[nv]));
+  std::vector<int> fill(mates.start.begin(), mates.start.end() - 1);
+  discoverNeighbours(*this, [&](int i, int q, int, bool) { mates.list[std::size_t(fill[i]++)] = q; });
+  return mates;
+}
+
+// Counted, then filled by increasing code, so that each vertex's codes come out in order.
+void Grid::linkCorners() {
+  std::vector<int>& start = corners_.start;
+  start.assign(std::size_t(nv) + 1, 0);
+  for (int k = 0; k < nt; ++k)
+    for (const GridVertex* p : t[k].v) ++start[std::size_t(number(p)) + 1];
+  for (int i = 0; i < nv; ++i) start[std::size_t(i) + 1] += start[i];
+  corners_.list.resize(std::size_t(3) * std::size_t(nt));
+  for (int k = 0; k < nt; ++k)
+    for (int c = 0; c < 3; ++c) corners_.list[std::size_t(start[number(t[k].v[c])]++)] = 3 * k + c;
+  for (int i = nv; i > 0; --i) start[i] = start[i - 1];
+  start[0] = 0;
+}
+
 void Grid::labelVertices() {
   vertexLabelStart_.assign(std::size_t(nv) + 1, 0);
   vertexLabel_.clear();
@@ -221,12 +216,11 @@ void Grid::labelVertices() {
 
 void Grid::prepare(int edgesGiven) {
   measureBandwidth(*this);
-  linkSupports(*this);
-  countNeighbours(*this);
+  linkCorners();
   const A<SavedEdge> saved = edgesGiven ? A<SavedEdge>() : saveEdges(*this);
-  int created = 0;
-  const A<unsigned char> made = linkNeighbours(*this, !edgesGiven, created);
   if (!edgesGiven) {
+    int created = 0;
+    const A<unsigned char> made = markNewSides(*this, created);
     createEdges(*this, made, created);
     findRightTriangles(*this);
   }

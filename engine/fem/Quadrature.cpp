@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -80,15 +81,61 @@ void addOrbit(TriangleRule& rule, double a, double weight) {
   rule.points.push_back({{a, b, a}, weight});
 }
 
+// The six points with barycentric coordinates a, b and 1 - a - b in every order.
+void addOrbit(TriangleRule& rule, double a, double b, double weight) {
+  const double c = 1 - a - b;
+  for (const auto& l : {std::array{a, b, c}, {c, a, b}, {b, c, a}, {b, a, c}, {c, b, a}, {a, c, b}})
+    rule.points.push_back({{l[0], l[1], l[2]}, weight});
+}
+
+// A rule with the symmetries of the triangle: a weight at the centroid (0: none), orbits of three
+// points (a, weight) and of six (a, b, weight).
+TriangleRule symmetric(int degree, double centroid, std::initializer_list<std::array<double, 2>> threes,
+                       std::initializer_list<std::array<double, 3>> sixes) {
+  TriangleRule rule;
+  rule.degree = degree;
+  if (centroid > 0) rule.points.push_back({{1.0 / 3, 1.0 / 3, 1.0 / 3}, centroid});
+  for (const auto& [a, w] : threes) addOrbit(rule, a, w);
+  for (const auto& [a, b, w] : sixes) addOrbit(rule, a, b, w);
+  return rule;
+}
+
+// Rules of Dunavant's shapes (12, 16, 19 and 25 points), their coordinates and weights solved for to
+// 20 digits by Newton's method on the moment equations.
+TriangleRule symmetric6() {
+  return symmetric(6, 0, {{0.0630890144915022301801, 0.0508449063702068195474}, {0.249286745170910412273, 0.116786275726379381278}},
+                   {{0.0531450498448169409641, 0.310352451033784412353, 0.0828510756183735662655}});
+}
+
+TriangleRule symmetric8() {
+  return symmetric(8, 0.144315607677787191394,
+                   {{0.459292588292723168457, 0.0950916342672846110932},
+                    {0.170569307751760219766, 0.103217370534718244845},
+                    {0.0505472283170309737423, 0.0324584976231980776324}},
+                   {{0.00839477740995762855861, 0.263112829634638070475, 0.0272303141744350013153}});
+}
+
+TriangleRule symmetric9() {
+  return symmetric(9, 0.0971357962827992851479,
+                   {{0.489682519198737831086, 0.0313347002271387022107},
+                    {0.437089591492936956302, 0.0778275410047744251797},
+                    {0.188203535619032838423, 0.0796477389272102538501},
+                    {0.0447295133944526990816, 0.0255776756586980191788}},
+                   {{0.0368384120547363302272, 0.221962989160765637956, 0.0432835393772894189428}});
+}
+
+TriangleRule symmetric10() {
+  return symmetric(10, 0.0908179903827555324585,
+                   {{0.485577633383657838832, 0.0367259577564660775251}, {0.109481575485036586154, 0.0453210594355277632767}},
+                   {{0.141707219414878369032, 0.307939838764121045616, 0.072757916845420767511},
+                    {0.0250035347626858203328, 0.246672560639901535402, 0.0283272425310570224286},
+                    {0.00954081540029950765612, 0.0668032510121996865422, 0.00942166696373270090899}});
+}
+
 // Radon's seven-point rule, exact to degree 5: the centroid and two orbits, in closed form.
 TriangleRule radon() {
   const double r = std::sqrt(15.0);
-  TriangleRule rule;
-  rule.degree = 5;
-  rule.points.push_back({{1.0 / 3, 1.0 / 3, 1.0 / 3}, 9.0 / 40});
-  addOrbit(rule, (6 - r) / 21, (155 - r) / 1200);
-  addOrbit(rule, (6 + r) / 21, (155 + r) / 1200);
-  return rule;
+  return symmetric(5, 9.0 / 40, {{(6 - r) / 21, (155 - r) / 1200}, {(6 + r) / 21, (155 + r) / 1200}}, {});
 }
 
 TriangleRule oneOf(int degree, std::vector<TrianglePoint> points, bool equal) {
@@ -108,7 +155,11 @@ TriangleTable triangleTable() {
   table[2] = oneOf(2, {{{0.5, 0.5, 0}, 1.0 / 3}, {{0, 0.5, 0.5}, 1.0 / 3}, {{0.5, 0, 0.5}, 1.0 / 3}}, true);
   table[3] = collapsedGauss(2);
   table[4] = table[5] = radon();
-  for (int d = 6; d <= TriangleRule::maxDegree; ++d) table[d] = collapsedGauss(d / 2 + 1);
+  table[6] = symmetric6();
+  table[7] = table[8] = symmetric8();
+  table[9] = symmetric9();
+  table[10] = symmetric10();
+  for (int d = 11; d <= TriangleRule::maxDegree; ++d) table[d] = collapsedGauss(d / 2 + 1);
   return table;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 
 #include "fem/Grid.h"
 #include "core/clerror.h"
@@ -22,53 +23,80 @@ struct Levels {
   }
 };
 
+// Marks a vertex of a numbered component in the level arrays, so that one test tells a vertex still
+// to reach.
+constexpr int numbered = -3;
+
 class Gps {
 public:
   explicit Gps(VertexGraph& g)
-      : g_(g), n_(g.size()), number_(n_, -1), levU_(n_, -1), levZ_(n_, -1), levW_(n_, -1), level_(n_, -1),
-        key_(n_), place_(n_) {
-    for (int i = 0; i < n_; ++i)
-      std::stable_sort(g_.list.begin() + g_.start[i], g_.list.begin() + g_.start[i + 1],
-                       [&](int a, int b) { return g_.degree(a) < g_.degree(b); });
+      : g_(g), n_(g.size()), degree_(n_), number_(n_, -1), levU_(n_, -1), levZ_(n_, -1), levW_(n_, -1),
+        level_(n_, -1), key_(n_), place_(n_) {
+    for (int i = 0; i < n_; ++i) degree_[i] = g_.degree(i);
+    for (int i = 0; i < n_; ++i) byDegree(g_.list.data() + g_.start[i], g_.list.data() + g_.start[i + 1]);
   }
 
   std::vector<int> run() {
-    int numbered = 0;
-    while (numbered < n_) {
-      int u = -1;
-      for (int i = 0; i < n_; ++i)
-        if (number_[i] < 0 && (u < 0 || g_.degree(i) < g_.degree(u))) u = i;
-      if (u < 0) return {};
-      numbered += component(u, numbered);
+    // The start of each component: the unnumbered vertex of smallest degree, the first among equals.
+    std::vector<int> starts(n_);
+    std::iota(starts.begin(), starts.end(), 0);
+    byDegree(starts.data(), starts.data() + n_);
+    int done = 0;
+    std::size_t next = 0;
+    while (done < n_) {
+      while (next < starts.size() && number_[starts[next]] >= 0) ++next;
+      if (next == starts.size()) return {};
+      done += component(starts[next], done);
     }
     return number_;
   }
 
 private:
-  Levels bfs(int root, std::vector<int>& lev) const {
-    Levels s;
-    s.order.push_back(root);
+  // Stable sort by increasing degree: by insertion on the short lists of a mesh.
+  void byDegree(int* first, int* last) const {
+    if (last - first > 32) {
+      std::stable_sort(first, last, [&](int a, int b) { return degree_[a] < degree_[b]; });
+      return;
+    }
+    for (int* j = first + 1; j < last; ++j) {
+      const int x = *j, d = degree_[x];
+      int* k = j;
+      for (; k > first && degree_[k[-1]] > d; --k) *k = k[-1];
+      *k = x;
+    }
+  }
+
+  void bfs(int root, std::vector<int>& lev, Levels& s) const {
+    // Written without a branch per neighbour: whether it is new is unpredictable.
+    s.order.resize(std::size_t(n_) + 1);
+    s.start.clear();
     s.start.push_back(0);
+    int* order = s.order.data();
+    order[0] = root;
     lev[root] = 0;
+    std::size_t top = 1;
+    const int* start = g_.start.data();
+    const int* list = g_.list.data();
+    int* level = lev.data();
     for (std::size_t begin = 0;;) {
-      const std::size_t end = s.order.size();
+      const std::size_t end = top;
       const int l = int(s.start.size());  // index of the level being found
       for (std::size_t h = begin; h < end; ++h) {
-        const int p = s.order[h];
-        for (int k = g_.start[p]; k < g_.start[p + 1]; ++k) {
-          const int q = g_.list[k];
-          if (lev[q] < 0 && number_[q] < 0) {
-            lev[q] = l;
-            s.order.push_back(q);
-          }
+        const int p = order[h];
+        for (int k = start[p]; k < start[p + 1]; ++k) {
+          const int q = list[k];
+          const bool fresh = level[q] == -1;
+          level[q] = fresh ? l : level[q];
+          order[top] = q;
+          top += fresh;
         }
       }
-      if (s.order.size() == end) break;
+      if (top == end) break;
       s.start.push_back(int(end));
       begin = end;
     }
-    s.start.push_back(int(s.order.size()));
-    return s;
+    s.order.resize(top);
+    s.start.push_back(int(top));
   }
   static void clear(std::vector<int>& lev, const Levels& s) {
     for (int p : s.order) lev[p] = -1;
@@ -76,54 +104,77 @@ private:
 
   // Numbers the component of u from base on; returns its size.
   int component(int u, int base) {
-    Levels su = bfs(u, levU_);
+    bfs(u, levU_, su_);
+    // The first vertex tried is the end z unless some vertex gives a deeper structure: its
+    // structure is kept as z's.
     int z = -1;
     while (z < 0) {
-      const int first = su.start[su.depth()];
-      std::vector<int> last(su.order.begin() + first, su.order.end());
-      std::stable_sort(last.begin(), last.end(), [&](int a, int b) { return g_.degree(a) < g_.degree(b); });
-      z = last.front();
-      for (int w : last) {
-        Levels sw = bfs(w, levW_);
-        if (sw.depth() > su.depth()) {
-          clear(levU_, su);
-          su = std::move(sw);
-          std::swap(levU_, levW_);
+      const int first = su_.start[su_.depth()];
+      last_.assign(su_.order.begin() + first, su_.order.end());
+      byDegree(last_.data(), last_.data() + last_.size());
+      z = last_.front();
+      for (std::size_t i = 0; i < last_.size(); ++i) {
+        Levels& sw = i == 0 ? sz_ : sw_;
+        std::vector<int>& levW = i == 0 ? levZ_ : levW_;
+        bfs(last_[i], levW, sw);
+        if (sw.depth() > su_.depth()) {
+          clear(levU_, su_);
+          std::swap(su_, sw);
+          std::swap(levU_, levW);
+          if (i > 0) clear(levZ_, sz_);
           z = -1;
           break;
         }
-        clear(levW_, sw);
+        if (i > 0) clear(levW_, sw_);
       }
     }
-    const Levels sz = bfs(z, levZ_);
-    const std::vector<int>& comp = su.order;
-    const int D = su.depth();
-    combine(comp, D, sz.width() < su.width());
-    clear(levU_, su);
-    clear(levZ_, sz);
+    const std::vector<int>& comp = su_.order;
+    const int D = su_.depth();
+    combine(comp, D, sz_.width() < su_.width());
+    clear(levU_, su_);
+    clear(levZ_, sz_);
 
-    std::vector<std::vector<int>> byLevel(D + 1);
-    for (int p : comp) byLevel[level_[p]].push_back(p);
-    std::vector<int> best, trial(comp.size());
-    int64_t bestProfile = 0;
-    // (deepest first?, descending?) in the order the variants are tried.
-    constexpr bool variants[4][2] = {{true, true}, {false, true}, {false, false}, {true, false}};
-    for (const auto& var : variants) {
-      numberLevels(comp, byLevel, var[0], var[1], base);
-      int64_t profile = 0;
-      for (int p : comp) {
-        int low = number_[p];
-        for (int k = g_.start[p]; k < g_.start[p + 1]; ++k) low = std::min(low, number_[g_.list[k]]);
-        profile += number_[p] - low + 1;
-      }
-      if (best.empty() || profile < bestProfile) {
-        bestProfile = profile;
-        best.resize(comp.size());
-        for (std::size_t i = 0; i < comp.size(); ++i) best[i] = number_[comp[i]];
-      }
+    // The component's vertices by level.
+    std::vector<int> levelStart(std::size_t(D) + 2, 0);
+    for (int p : comp) ++levelStart[std::size_t(level_[p]) + 1];
+    for (int l = 0; l <= D; ++l) levelStart[std::size_t(l) + 1] += levelStart[std::size_t(l)];
+    std::vector<int> byLevel(comp.size());
+    {
+      std::vector<int> fill(levelStart.begin(), levelStart.end() - 1);
+      for (int p : comp) byLevel[std::size_t(fill[std::size_t(level_[p])]++)] = p;
     }
-    for (std::size_t i = 0; i < comp.size(); ++i) number_[comp[i]] = best[i];
-    for (int p : comp) level_[p] = -1;
+    // Four variants: levels from the deepest or from 0, numbers ascending or handed out from the top
+    // of the block. Both directions of one placement come from the same pass, whose ascending
+    // numbers are the component's block [base, base + count).
+    const int count = int(comp.size());
+    auto descending = [&](int q) { return number_[q] >= base ? 2 * base + count - 1 - number_[q] : number_[q]; };
+    auto profiles = [&](int64_t& up, int64_t& down) {
+      up = down = 0;
+      for (int p : comp) {
+        int low = number_[p], lowDown = descending(p);
+        for (int k = g_.start[p]; k < g_.start[p + 1]; ++k) {
+          low = std::min(low, number_[g_.list[k]]);
+          lowDown = std::min(lowDown, descending(g_.list[k]));
+        }
+        up += number_[p] - low + 1;
+        down += descending(p) - lowDown + 1;
+      }
+    };
+    numberLevels(comp, byLevel, levelStart, true, base);
+    int64_t deepUp = 0, deepDown = 0, flatUp = 0, flatDown = 0;
+    profiles(deepUp, deepDown);
+    std::vector<int> deep(comp.size());
+    for (std::size_t i = 0; i < comp.size(); ++i) deep[i] = number_[comp[i]];
+    numberLevels(comp, byLevel, levelStart, false, base);
+    profiles(flatUp, flatDown);
+    // Tried in this order, the earlier winning a tie.
+    const int64_t tried[4] = {deepDown, flatDown, flatUp, deepUp};
+    const int best = int(std::min_element(tried, tried + 4) - tried);
+    if (best == 0 || best == 3)
+      for (std::size_t i = 0; i < comp.size(); ++i) number_[comp[i]] = deep[i];
+    if (best < 2)
+      for (int p : comp) number_[p] = 2 * base + count - 1 - number_[p];
+    for (int p : comp) levU_[p] = levW_[p] = levZ_[p] = level_[p] = numbered;
     return int(comp.size());
   }
 
@@ -139,24 +190,30 @@ private:
       } else {
         loose.push_back(p);
       }
-    // Connected groups of the loose vertices, taken from the largest.
-    std::vector<std::vector<int>> groups;
+    // Connected groups of the loose vertices, one after the other in grouped, taken from the largest.
+    std::vector<int> grouped, groupStart;
+    grouped.reserve(loose.size());
     for (int p : loose) {
       if (level_[p] != -1) continue;
-      std::vector<int> grp{p};
+      groupStart.push_back(int(grouped.size()));
+      grouped.push_back(p);
       level_[p] = -2;
-      for (std::size_t h = 0; h < grp.size(); ++h)
-        for (int k = g_.start[grp[h]]; k < g_.start[grp[h] + 1]; ++k) {
+      for (std::size_t h = std::size_t(groupStart.back()); h < grouped.size(); ++h)
+        for (int k = g_.start[grouped[h]]; k < g_.start[grouped[h] + 1]; ++k) {
           const int q = g_.list[k];
-          if (level_[q] == -1 && number_[q] < 0 && levU_[q] != D - levZ_[q]) {
+          if (level_[q] == -1 && levU_[q] != D - levZ_[q]) {
             level_[q] = -2;
-            grp.push_back(q);
+            grouped.push_back(q);
           }
         }
-      groups.push_back(std::move(grp));
     }
-    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
-    for (const std::vector<int>& grp : groups) {
+    groupStart.push_back(int(grouped.size()));
+    std::vector<int> groups(groupStart.size() - 1);
+    std::iota(groups.begin(), groups.end(), 0);
+    auto size = [&](int g) { return groupStart[std::size_t(g) + 1] - groupStart[std::size_t(g)]; };
+    std::stable_sort(groups.begin(), groups.end(), [&](int a, int b) { return size(a) > size(b); });
+    for (const int g : groups) {
+      const std::span<const int> grp(grouped.data() + groupStart[std::size_t(g)], std::size_t(size(g)));
       for (int p : grp) {
         ++cntU[levU_[p]];
         ++cntZ[D - levZ_[p]];
@@ -176,32 +233,35 @@ private:
   }
 
   // Level by level, each level by increasing key: neighbours of early-placed vertices first.
-  void numberLevels(const std::vector<int>& comp, std::vector<std::vector<int>>& byLevel, bool deepestFirst,
-                    bool descending, int base) {
+  void numberLevels(const std::vector<int>& comp, std::vector<int>& byLevel, const std::vector<int>& levelStart,
+                    bool deepestFirst, int base) {
     const int big = 3 * n_;
-    for (int p : comp) key_[p] = big + g_.degree(p);
-    const int count = int(comp.size());
+    for (int p : comp) key_[p] = big + degree_[p];
     int pos = 0;
-    const int levels = int(byLevel.size());
+    const int levels = int(levelStart.size()) - 1;
     for (int i = 0; i < levels; ++i) {
-      std::vector<int>& lv = byLevel[deepestFirst ? levels - 1 - i : i];
-      std::sort(lv.begin(), lv.end(), [&](int a, int b) { return key_[a] != key_[b] ? key_[a] < key_[b] : a < b; });
-      for (int p : lv) {
-        place_[p] = pos;
-        number_[p] = descending ? base + count - 1 - pos : base + pos;
+      const int l = deepestFirst ? levels - 1 - i : i;
+      int* first = byLevel.data() + levelStart[std::size_t(l)];
+      int* last = byLevel.data() + levelStart[std::size_t(l) + 1];
+      std::sort(first, last, [&](int a, int b) { return key_[a] != key_[b] ? key_[a] < key_[b] : a < b; });
+      for (int* p = first; p < last; ++p) {
+        place_[*p] = pos;
+        number_[*p] = base + pos;
         ++pos;
       }
-      for (int p : lv)
-        for (int k = g_.start[p]; k < g_.start[p + 1]; ++k) {
+      for (int* p = first; p < last; ++p)
+        for (int k = g_.start[*p]; k < g_.start[*p + 1]; ++k) {
           const int q = g_.list[k];
-          key_[q] = std::min(key_[q], place_[p]);
+          key_[q] = std::min(key_[q], place_[*p]);
         }
     }
   }
 
   VertexGraph& g_;
   int n_;
-  std::vector<int> number_, levU_, levZ_, levW_, level_, key_, place_;
+  std::vector<int> degree_, number_, levU_, levZ_, levW_, level_, key_, place_;
+  Levels su_, sw_, sz_;
+  std::vector<int> last_;
 };
 
 }  // namespace
@@ -221,6 +281,7 @@ bool GridGraph(const Grid& g, VertexGraph& graph) {
   const int64_t capacity = 10 * int64_t(nv);
   graph.start.assign(nv + 1, 0);
   graph.list.clear();
+  graph.list.reserve(std::size_t(std::min<int64_t>(capacity, int64_t(first[nv]) * 2 + 1)));
   std::vector<int> seen(nv, -1);
   for (int i = 0; i < nv; ++i) {
     graph.start[i] = int(graph.list.size());

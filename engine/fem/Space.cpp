@@ -6,25 +6,6 @@
 
 int Space::size() const { return g_->nv * e_->perVertex + g_->ne * e_->perEdge + g_->nt * e_->perTriangle; }
 
-LocalDofs Space::dofs(int triangle) const {
-  const Grid& g = *g_;
-  const Element& e = *e_;
-  const GridTriangle& t = g.t[triangle];
-  LocalDofs d;
-  for (const GridVertex* p : t.v)
-    for (int j = 0; j < e.perVertex; ++j) d.at[d.count++] = g.number(p) * e.perVertex + j;
-  const int edges = g.nv * e.perVertex;
-  for (int i = 0; i < 3; ++i) {
-    const GridEdge& side = *t.e[i];
-    const bool along = side.in == t.v[(i + 1) % 3];
-    for (int j = 0; j < e.perEdge; ++j)
-      d.at[d.count++] = edges + g.number(&side) * e.perEdge + (along ? j : e.perEdge - 1 - j);
-  }
-  const int inside = edges + g.ne * e.perEdge;
-  for (int j = 0; j < e.perTriangle; ++j) d.at[d.count++] = inside + triangle * e.perTriangle + j;
-  return d;
-}
-
 LocalDofs Space::dofs(const GridEdge& side) const {
   const Grid& g = *g_;
   const Element& e = *e_;
@@ -63,8 +44,7 @@ void forTrianglesOf(const Space& s, int dof, F&& f) {
   const Element& e = s.element();
   const int edges = g.nv * e.perVertex, inside = edges + g.ne * e.perEdge;
   if (dof < edges) {
-    const GridVertex& p = g.v[dof / e.perVertex];
-    for (int k = 0; k < p.nsupp; ++k) f(g.number(p.supp[k]));
+    for (const int code : g.cornersAt(dof / e.perVertex)) f(code / 3);
   } else if (dof < inside) {
     const GridEdge& side = g.e[(dof - edges) / e.perEdge];
     for (const GridTriangle* t : {side.left, side.right})
@@ -72,6 +52,38 @@ void forTrianglesOf(const Space& s, int dof, F&& f) {
   } else {
     f((dof - inside) / e.perTriangle);
   }
+}
+
+bool onVerticesOnly(const Element& e) { return e.perEdge == 0 && e.perTriangle == 0; }
+
+// Spaces with degrees of freedom on the vertices only couple the vertices joined by a side: the
+// grid's neighbour lists give the rows without visiting triangles.
+SparsePattern vertexPattern(std::span<const Space> spaces, const std::vector<int>& offset, SparsePattern p) {
+  const Grid& g = spaces[0].grid();
+  const VertexGraph mates = g.neighbours();
+  long pairs = 0, blocks = 0, per = 0;
+  for (int i = 0; i < g.nv; ++i) pairs += 1 + mates.degree(i);
+  for (const Space& s : spaces) per += s.element().perVertex;
+  blocks = per * per;
+  p.col.reserve(std::size_t(pairs * blocks));
+  std::vector<int> near;
+  for (std::size_t q = 0; q < spaces.size(); ++q) {
+    const int pq = spaces[q].element().perVertex;
+    for (int i = 0; i < g.nv; ++i) {
+      near.assign(1, i);
+      for (const int m : mates.of(i)) near.push_back(m);
+      std::sort(near.begin(), near.end());
+      for (int j = 0; j < pq; ++j) {
+        for (std::size_t k = 0; k < spaces.size(); ++k) {
+          const int pk = spaces[k].element().perVertex;
+          for (const int c : near)
+            for (int r = 0; r < pk; ++r) p.col.push_back(offset[k] + c * pk + r);
+        }
+        p.rowptr[offset[q] + i * pq + j + 1] = int(p.col.size());
+      }
+    }
+  }
+  return p;
 }
 
 }  // namespace
@@ -94,23 +106,25 @@ SparsePattern systemPattern(std::span<const Space> spaces) {
   SparsePattern p;
   p.n = offset.back();
   p.rowptr.assign(std::size_t(p.n) + 1, 0);
+  if (std::all_of(spaces.begin(), spaces.end(), [](const Space& s) { return onVerticesOnly(s.element()); }))
+    return vertexPattern(spaces, offset, std::move(p));
+  // Columns are marked by the row that took them, so that each is taken once.
   std::vector<int> seen(std::size_t(p.n), -1);
-  std::vector<int> row;
   for (std::size_t q = 0; q < spaces.size(); ++q)
     for (int d = 0; d < spaces[q].size(); ++d) {
       const int i = offset[q] + d;
-      row.assign(1, i);
+      const std::size_t first = p.col.size();
+      p.col.push_back(i);
       seen[i] = i;
       forTrianglesOf(spaces[q], d, [&](int t) {
         for (std::size_t k = 0; k < spaces.size(); ++k)
           for (const int c : spaces[k].dofs(t))
             if (seen[offset[k] + c] != i) {
               seen[offset[k] + c] = i;
-              row.push_back(offset[k] + c);
+              p.col.push_back(offset[k] + c);
             }
       });
-      std::sort(row.begin(), row.end());
-      p.col.insert(p.col.end(), row.begin(), row.end());
+      std::sort(p.col.begin() + long(first), p.col.end());
       p.rowptr[i + 1] = int(p.col.size());
     }
   return p;

@@ -4,14 +4,12 @@
 #include <vector>
 
 #include "fem/Element.h"
+#include "fem/Grid.h"
 #include "fem/SparseMatrix.h"
-
-class Grid;
-struct GridEdge;
 
 // Global numbers of the degrees of freedom of one triangle or one edge.
 struct LocalDofs {
-  std::array<int, Element::kMaxLocal> at{};
+  std::array<int, Element::kMaxLocal> at;  // the first count are set
   int count = 0;
   std::span<const int> span() const { return {at.data(), std::size_t(count)}; }
   int operator[](int i) const { return at[i]; }
@@ -45,6 +43,26 @@ private:
   const Grid* g_;
   const Element* e_;
 };
+
+// Inline: it is called for every triangle of every loop.
+inline LocalDofs Space::dofs(int triangle) const {
+  const Grid& g = *g_;
+  const Element& e = *e_;
+  const GridTriangle& t = g.t[triangle];
+  LocalDofs d;
+  for (const GridVertex* p : t.v)
+    for (int j = 0; j < e.perVertex; ++j) d.at[d.count++] = g.number(p) * e.perVertex + j;
+  const int edges = g.nv * e.perVertex;
+  for (int i = 0; i < 3 && e.perEdge; ++i) {
+    const GridEdge& side = *t.e[i];
+    const bool along = side.in == t.v[(i + 1) % 3];
+    for (int j = 0; j < e.perEdge; ++j)
+      d.at[d.count++] = edges + g.number(&side) * e.perEdge + (along ? j : e.perEdge - 1 - j);
+  }
+  const int inside = edges + g.ne * e.perEdge;
+  for (int j = 0; j < e.perTriangle; ++j) d.at[d.count++] = inside + triangle * e.perTriangle + j;
+  return d;
+}
 
 // The pattern of a system whose unknown q lives in spaces[q] on the same grid, unknown q numbered
 // after all the degrees of freedom of the unknowns before it: every pair sharing a triangle.

@@ -131,21 +131,28 @@ void SystemAssembly::addDirichlet(int q, std::span<const int> labels, Coefficien
     value[offset_[q] + dof] = c.value(0, Term::rhs) / self;
     constrained[offset_[q] + dof] = 1;
   };
+  const auto held = [&](int p) {
+    const std::span<const int> own = g.labelsOf(p);
+    return std::find_first_of(own.begin(), own.end(), labels.begin(), labels.end());
+  };
   for (int p = 0; p < g.nv && el.perVertex; ++p) {
     const GridVertex& v = g.v[p];
     // Every label of the vertex counts: a corner takes the conditions of both of its sides.
-    const std::span<const int> own = g.labelsOf(p);
-    const auto label = std::find_first_of(own.begin(), own.end(), labels.begin(), labels.end());
-    if (label == own.end()) continue;
+    const auto label = held(p);
+    if (label == g.labelsOf(p).end()) continue;
     for (int j = 0; j < el.perVertex; ++j) impose(p * el.perVertex + j, SamplePoint{0, v.x, v.y, *label, {}, p, -1, -1});
   }
   for (int l = 0; l < g.ne && el.perEdge; ++l) {
     const GridEdge& e = g.e[l];
     if (!e.where || !listed(labels, e.where)) continue;
     const LocalDofs d = s.dofs(e);
-    for (int j = 2 * el.perVertex; j < d.count; ++j) {
+    // The ends too: on a mesh whose labels came with its vertices, an end of the side may carry
+    // another label, and the side would be held at its middle only.
+    for (int j = 0; j < d.count; ++j) {
+      const int vertex = j < el.perVertex ? g.number(e.in) : j < 2 * el.perVertex ? g.number(e.out) : -1;
+      if (vertex >= 0 && held(vertex) != g.labelsOf(vertex).end()) continue;
       const std::array<double, 2> at = s.point(d[j]);
-      impose(d[j], SamplePoint{0, at[0], at[1], e.where, {}, -1, -1, -1});
+      impose(d[j], SamplePoint{0, at[0], at[1], e.where, {}, vertex, -1, -1});
     }
   }
 }

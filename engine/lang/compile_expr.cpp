@@ -48,20 +48,6 @@ Expr* callFunction(Analyser& a, Iden* f) {
   return node<EFN>(a, def, std::move(args));
 }
 
-// The array named by the current token when it is the whole argument list, as in max(u); else null.
-const Iden* wholeArray(Analyser& a) {
-  if (a.symbol != tkIdent || (a.curIden->type != Iden::ftableau && a.curIden->type != Iden::ftableauP0))
-    return nullptr;
-  const Iden* array = a.curIden;
-  Lookahead ahead(a);
-  try {
-    ahead.next();
-  } catch (const ErrorCompile&) {
-    return nullptr;  // the lexical error comes in its turn
-  }
-  return a.symbol == tkRParen ? array : nullptr;
-}
-
 // For f(u) where f takes two numbers and u is an array: what to write instead.
 std::string wholeArrayHint(const Iden& f, const Iden& u) {
   const bool largest = f.name == "max";
@@ -90,7 +76,7 @@ Expr* identifier(Analyser& a) {
       if (!f) fail(" A function cannot be called in its own definition");
       bool paren = a.symbol == tkLParen;
       if (paren) nextSymbol(a);
-      const Iden* whole = paren ? wholeArray(a) : nullptr;
+      const Iden* whole = paren ? arrayAlone(a, false) : nullptr;
       Expr* first = compileExpr(a);
       try {
         expect(a, tkComma);
@@ -194,6 +180,19 @@ Expr* comparison(Analyser& a) {
   return e;
 }
 }  // namespace
+
+const Iden* arrayAlone(Analyser& a, bool commaEnds) {
+  if (a.symbol != tkIdent || (a.curIden->type != Iden::ftableau && a.curIden->type != Iden::ftableauP0))
+    return nullptr;
+  const Iden* array = a.curIden;
+  Lookahead ahead(a);
+  try {
+    ahead.next();
+  } catch (const ErrorCompile&) {
+    return nullptr;  // the lexical error comes in its turn
+  }
+  return a.symbol == tkRParen || (commaEnds && a.symbol == tkComma) ? array : nullptr;
+}
 
 // The right operand of && and || is a term: a && b < d ends after b.
 Expr* compileExpr(Analyser& a) {

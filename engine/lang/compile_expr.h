@@ -2,9 +2,14 @@
 
 class Analyser;
 class Expr;
+struct Iden;
 
 // Longest chain of operators an expression may hold, so that evaluating it cannot exhaust the stack.
 constexpr int kMaxExprHeight = 1000;
+
+// The array named by the current token when the token after it ends an argument: a closing
+// parenthesis (as in max(u)), or a comma too when commaEnds; else null. Consumes nothing.
+const Iden* arrayAlone(Analyser& a, bool commaEnds);
 
 // One complete expression, starting at the current token; leaves the first token after it.
 Expr* compileExpr(Analyser& a);

@@ -6,7 +6,6 @@
 #include "lang/compile_expr.h"
 #include "lang/compile_stmt.h"
 #include "lang/lexer.h"
-#include "lang/lookahead.h"
 #include "lang/token.h"
 #include "runtime/functionfiles.h"
 #include "runtime/meshfiles.h"
@@ -31,21 +30,6 @@ Iden* fileAndMesh(Analyser& a, const TextPart*& file, const char* statement) {
   }
   if (!mesh) throw ErrorCompile(Chaine(" ") + Chaine(statement) + Chaine(": there is no mesh to work on"));
   return mesh;
-}
-
-// The array named by the current token when the name is the whole value, up to a comma or the closing
-// parenthesis; else null.
-const Iden* namedArray(Analyser& a) {
-  if (a.symbol != tkIdent || (a.curIden->type != Iden::ftableau && a.curIden->type != Iden::ftableauP0))
-    return nullptr;
-  const Iden* array = a.curIden;
-  Lookahead ahead(a);
-  try {
-    ahead.next();
-  } catch (const ErrorCompile&) {
-    return nullptr;  // the lexical error comes in its turn
-  }
-  return a.symbol == tkComma || a.symbol == tkRParen ? array : nullptr;
 }
 
 }  // namespace
@@ -83,7 +67,7 @@ const Instr* saveStatement(Analyser& a) {
   Iden* mesh = fileAndMesh(a, file, "save");
   std::vector<SavedValue> values;
   for (;;) {
-    const Iden* array = namedArray(a);
+    const Iden* array = arrayAlone(a, true);
     values.push_back({compileExpr(a), array});
     if (a.symbol != tkComma) break;
     nextSymbol(a);

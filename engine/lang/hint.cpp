@@ -2,6 +2,7 @@
 
 #include "core/clerror.h"
 #include "lang/iden.h"
+#include "runtime/CTab.h"
 
 void failWithHint(const Chaine& message, const std::string& hint, long long at) {
   ErrorCompile e(message);
@@ -29,5 +30,9 @@ const char* kindOf(int type) {
 }  // namespace
 
 std::string definedBefore(const Iden& name) {
-  return name.name + " is already " + kindOf(name.type) + ": a name is defined once, choose another";
+  // An array says its own kind: femp1 and femp2 share the type.
+  const std::string kind = name.type == Iden::ftableau && name.object
+                               ? std::string("a ") + static_cast<const CTab*>(name.object)->element->keyword + " function"
+                               : kindOf(name.type);
+  return name.name + " is already " + kind + ": a name is defined once, choose another";
 }

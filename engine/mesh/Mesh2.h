@@ -6,7 +6,6 @@
 
 #include "core/RandomSource.h"
 #include "mesh/ListofIntersectionTriangles.h"
-#include "mesh/MeshArrayMemory.h"
 #include "mesh/Metric.h"
 #include "mesh/R2.h"
 #include "core/verbosity.h"
@@ -54,8 +53,6 @@ struct Vertex {
     Vertex* to;
   };
   bool hasTriangle() const { return t && tIndex >= 0 && tIndex < 3; }
-  static void* operator new[](std::size_t bytes) { return AllocateMeshArray(bytes); }
-  static void operator delete[](void* p) noexcept { FreeMeshArray(p); }
 };
 
 struct Triangle {
@@ -89,8 +86,6 @@ struct Triangle {
       w = int16_t(on ? w | flag : w & ~flag);
     }
   }
-  static void* operator new[](std::size_t bytes) { return AllocateMeshArray(bytes); }
-  static void operator delete[](void* p) noexcept { FreeMeshArray(p); }
   // Every corner's vertex points back to this triangle.
   void LinkCorners() {
     for (int k = 0; k < 3; ++k)

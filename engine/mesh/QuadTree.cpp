@@ -117,6 +117,25 @@ void QuadTree::AddVertex(Vertex& w) {
   ++NbVerticesAdded;
 }
 
+void QuadTree::RemoveVertex(const Vertex& w) {
+  QuadBox* path[kMaxDepth];
+  int depth = 0;
+  QuadBox* b = root;
+  Icoor1 l = kRootSide;
+  while (b && b->n < 0) {
+    path[depth++] = b;
+    l >>= 1;
+    b = b->b[ChildIndex(w.i, l)];
+  }
+  if (!b) return;
+  int k = 0;
+  while (k < b->n && b->v[k] != &w) ++k;
+  if (k == b->n) return;
+  for (; k + 1 < b->n; ++k) b->v[k] = b->v[k + 1];
+  b->v[--b->n] = nullptr;
+  for (int i = 0; i < depth; ++i) ++path[i]->n;
+}
+
 Vertex* QuadTree::FindNearestVertex(Icoor1 xi, Icoor1 yi) {
   if (root->n == 0) return nullptr;
   const Icoor1 x = std::clamp(xi, Icoor1(0), kRootSide - 1);

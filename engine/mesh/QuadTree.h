@@ -27,6 +27,8 @@ public:
   ~QuadTree();
 
   void AddVertex(Vertex& w);
+  // Takes w out of the leaf its position places it in; the vertex can then move and be added again.
+  void RemoveVertex(const Vertex& w);
   // The vertex array of the mesh moved from `from` (n records) to `to`.
   void MoveVertices(const Vertex* from, int64_t n, Vertex* to);
   // The mesh's vertex at index k moved to index home[k].

@@ -65,23 +65,32 @@ double WorstCosine(const std::vector<Triangle*>& star, const Vertex& s, const R2
 
 int32_t Triangles::RaiseSmallAngles(double degrees) {
   const double bound = std::cos(degrees * M_PI / 180);
+  auto small = [&](const Triangle& t) { return t.link && t.det > 0 && CosSmallestAngle(t) > bound; };
+  // The few triangles to repair, found once; later sweeps look only around the vertices moved.
+  std::vector<int32_t> work, next;
+  for (int32_t i = 0; i < nbt; ++i)
+    if (small(triangles[i])) work.push_back(i);
+  if (work.empty()) return 0;
   std::vector<char> fixed(size_t(nbv), 0);
   for (int32_t i = 0; i < NbVerticesOnGeomVertex; ++i) fixed[size_t(Number(VerticesOnGeomVertex[i].vertex))] = 1;
   for (int32_t i = 0; i < NbVerticesOnGeomEdge; ++i) fixed[size_t(Number(VerticesOnGeomEdge[i].vertex))] = 1;
-  ReMakeTriangleContainingTheVertex();
   std::vector<Triangle*> star;
-  std::vector<Vertex*> around;
+  std::vector<Vertex*> around, touched;
   std::vector<int32_t> movedIn(size_t(nbv), -1);
   int32_t moves = 0;
   // Moves s to the mean of its neighbours when that raises the smallest angle around it, then
   // restores the empty-circle property of the sides that touch it.
-  auto tryMove = [&](Vertex& s, int sweep) {
+  auto tryMove = [&](Triangle& t, int k, int sweep) {
+    Vertex& s = *t.v[k];
     const int32_t n = Number(&s);
-    if (fixed[size_t(n)] || movedIn[size_t(n)] == sweep || !StarOf(s, star)) return false;
+    if (fixed[size_t(n)] || movedIn[size_t(n)] == sweep) return false;
+    s.t = &t;  // the vertex links were dropped after generation
+    s.tIndex = int16_t(k);
+    if (!StarOf(s, star)) return false;
     around.clear();
     R2 mean;
-    for (Triangle* t : star) {
-      Vertex* q = t->v[PreviousEdge[t->CornerOf(&s)]];
+    for (Triangle* u : star) {
+      Vertex* q = u->v[PreviousEdge[u->CornerOf(&s)]];
       around.push_back(q);
       mean += q->r;
     }
@@ -89,35 +98,43 @@ int32_t Triangles::RaiseSmallAngles(double degrees) {
     const I2 ip = toI2(mean);
     const R2 p = toR2(ip);
     if (WorstCosine(star, s, p, ip) >= WorstCosine(star, s, s.r, s.i)) return false;
+    if (quadtree) quadtree->RemoveVertex(s);
     s.i = ip;
     s.r = p;
+    if (quadtree) quadtree->AddVertex(s);
     movedIn[size_t(n)] = sweep;
-    for (Triangle* t : star) {
-      t->det = double(det(t->v[0]->i, t->v[1]->i, t->v[2]->i));
-      for (int k = 0; k < 3; ++k) t->SetFlag(k, NoSwapMark, false);
+    for (Triangle* u : star) {
+      u->det = double(det(u->v[0]->i, u->v[1]->i, u->v[2]->i));
+      for (int j = 0; j < 3; ++j) u->SetFlag(j, NoSwapMark, false);
+      u->LinkCorners();
     }
     OptimAroundVertex(s, 0);
     for (Vertex* q : around) OptimAroundVertex(*q, 0);
+    touched.push_back(&s);
+    touched.insert(touched.end(), around.begin(), around.end());
     ++moves;
     return true;
   };
-  for (int sweep = 0; sweep < kSweeps; ++sweep) {
-    const int32_t before = moves;
-    for (int32_t i = 0; i < nbt; ++i) {
+  for (int sweep = 0; sweep < kSweeps && !work.empty(); ++sweep) {
+    touched.clear();
+    for (const int32_t i : work) {
       engine::checkInterrupt();
       Triangle& t = triangles[i];
-      if (!t.link || t.det <= 0 || CosSmallestAngle(t) <= bound) continue;
+      if (!small(t)) continue;
       for (int k = 0; k < 3; ++k)
-        if (tryMove(*t.v[k], sweep)) break;
+        if (tryMove(t, k, sweep)) break;
     }
-    if (moves == before) break;
+    // The next sweep: the triangles around every vertex a move or its swaps touched.
+    next.clear();
+    for (Vertex* v : touched)
+      if (StarOf(*v, star))
+        for (const Triangle* u : star)
+          if (small(*u)) next.push_back(Number(u));
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    std::swap(work, next);
   }
   for (int32_t i = 0; i < nbv; ++i) vertices[i].t = nullptr;
-  if (moves && quadtree) {  // the tree places vertices by position
-    delete quadtree;
-    quadtree = nullptr;
-    MakeQuadTree();
-  }
   if (verbosity > 3) std::cout << "    Vertices moved to raise angles below " << degrees << " degrees: " << moves << std::endl;
   return moves;
 }

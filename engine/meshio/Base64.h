@@ -7,12 +7,12 @@
 
 // Bytes written to a stream in base64, three at a time; finish() pads the last group.
 class Base64Writer {
-public:
+ public:
   explicit Base64Writer(std::ostream& out) : out_(out) {}
   void put(const void* bytes, std::size_t n);
   void finish();
 
-private:
+ private:
   void flushGroup();
   std::ostream& out_;
   unsigned char group_[3] = {};

@@ -5,15 +5,20 @@
 #include <vector>
 
 // A triangle mesh with its boundary edges as a VTK unstructured grid holds it: triangle cells, then
-// line cells, vertices numbered from 0.
+// line cells, points numbered from 0. A quadratic mesh (for P2 values) also has a point in the middle
+// of every edge, and its cells are quadratic triangles and edges.
 struct VtuMesh {
   std::vector<double> x, y;
-  std::vector<int32_t> vertexLabels;
+  std::vector<int32_t> vertexLabels;              // 0 for the middle points
   std::vector<std::array<int32_t, 3>> triangles;  // counter-clockwise
   std::vector<int32_t> regions;
   std::vector<std::array<int32_t, 2>> edges;
   std::vector<int32_t> edgeLabels;
   std::vector<int32_t> edgeTriangles;  // the triangle each edge borders, for the cell values of its line
+  // Quadratic only: the middle points of each triangle's sides (0-1, 1-2, 2-0), and of each edge.
+  std::vector<std::array<int32_t, 3>> triangleMiddles;
+  std::vector<int32_t> edgeMiddles;
+  bool quadratic() const { return !triangleMiddles.empty(); }
 };
 
 // The names of the mesh's own arrays: the language's names cannot hold a colon, so a function's name

@@ -7,9 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "core/InputFile.h"
 #include "core/RegularFile.h"
@@ -21,7 +19,9 @@
 
 namespace {
 
-constexpr int kLine = 3, kTriangle = 5;
+constexpr int kLine = 3, kTriangle = 5, kQuadraticEdge = 21, kQuadraticTriangle = 22;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 struct Refusal {
   std::string why;
@@ -30,24 +30,42 @@ struct Refusal {
 
 const char* cellTypeName(int64_t type) {
   switch (type) {
-    case 1: return "a vertex";
-    case 2: return "a set of vertices";
-    case 4: return "a polyline";
-    case 6: return "a triangle strip";
-    case 7: return "a polygon";
-    case 8: return "a pixel";
-    case 9: return "a quadrilateral";
-    case 10: return "a tetrahedron";
-    case 11: return "a voxel";
-    case 12: return "a hexahedron";
-    case 13: return "a wedge";
-    case 14: return "a pyramid";
-    case 21: return "a quadratic edge";
-    case 22: return "a quadratic triangle";
-    case 23: return "a quadratic quadrilateral";
-    case 24: return "a quadratic tetrahedron";
-    case 25: return "a quadratic hexahedron";
-    default: return "a cell of another kind";
+    case 1:
+      return "a vertex";
+    case 2:
+      return "a set of vertices";
+    case 4:
+      return "a polyline";
+    case 6:
+      return "a triangle strip";
+    case 7:
+      return "a polygon";
+    case 8:
+      return "a pixel";
+    case 9:
+      return "a quadrilateral";
+    case 10:
+      return "a tetrahedron";
+    case 11:
+      return "a voxel";
+    case 12:
+      return "a hexahedron";
+    case 13:
+      return "a wedge";
+    case 14:
+      return "a pyramid";
+    case 21:
+      return "a quadratic edge";
+    case 22:
+      return "a quadratic triangle";
+    case 23:
+      return "a quadratic quadrilateral";
+    case 24:
+      return "a quadratic tetrahedron";
+    case 25:
+      return "a quadratic hexahedron";
+    default:
+      return "a cell of another kind";
   }
 }
 
@@ -66,11 +84,11 @@ struct ValueType {
 };
 
 ValueType valueType(const std::string& type, const std::string& array) {
-  static const std::pair<const char*, ValueType> types[] = {
-      {"Int8", {1, false, true}},    {"UInt8", {1, false, false}},  {"Int16", {2, false, true}},
-      {"UInt16", {2, false, false}}, {"Int32", {4, false, true}},   {"UInt32", {4, false, false}},
-      {"Int64", {8, false, true}},   {"UInt64", {8, false, false}}, {"Float32", {4, true, true}},
-      {"Float64", {8, true, true}}};
+  static const std::pair<const char*, ValueType> types[] = {{"Int8", {1, false, true}},   {"UInt8", {1, false, false}},
+                                                            {"Int16", {2, false, true}},  {"UInt16", {2, false, false}},
+                                                            {"Int32", {4, false, true}},  {"UInt32", {4, false, false}},
+                                                            {"Int64", {8, false, true}},  {"UInt64", {8, false, false}},
+                                                            {"Float32", {4, true, true}}, {"Float64", {8, true, true}}};
   for (const auto& [name, t] : types)
     if (type == name) return t;
   refuse("the array " + array + " has the type " + type + ", not a number type");
@@ -112,7 +130,8 @@ std::vector<uint8_t> block(const uint8_t* p, std::size_t n, uint64_t expected, c
   if (!s.zlib) {
     const uint64_t bytes = header(0);
     if (bytes != expected)
-      refuse("the array " + array + " holds " + std::to_string(bytes) + " bytes instead of " + std::to_string(expected));
+      refuse("the array " + array + " holds " + std::to_string(bytes) + " bytes instead of " +
+             std::to_string(expected));
     if (n - s.headerBytes < bytes) refuse("the array " + array + " is cut short");
     return std::vector<uint8_t>(p + s.headerBytes, p + s.headerBytes + bytes);
   }
@@ -139,16 +158,16 @@ std::vector<uint8_t> block(const uint8_t* p, std::size_t n, uint64_t expected, c
 }
 
 class VtuParser {
-public:
-  VtuParser(std::string_view bytes) : bytes_(bytes) {}
+ public:
+  explicit VtuParser(std::string_view bytes) : bytes_(bytes) {}
 
   VtuMesh mesh();
 
-private:
+ private:
   // `count` numbers of a DataArray, as doubles.
   std::vector<double> values(const XmlElement& array, uint64_t count) const;
-  std::vector<double> namedValues(const XmlElement* data, std::initializer_list<const char*> names,
-                                  uint64_t count, std::string& found) const;
+  std::vector<double> namedValues(const XmlElement* data, std::initializer_list<const char*> names, uint64_t count,
+                                  std::string& found) const;
   std::vector<int32_t> labels(const XmlElement* data, std::initializer_list<const char*> names, uint64_t count) const;
 
   std::string_view bytes_;
@@ -160,7 +179,8 @@ uint64_t countAttribute(const XmlElement& e, const char* key) {
   if (!v) refuse(e.name + " has no " + key);
   uint64_t n = 0;
   const auto r = std::from_chars(v->data(), v->data() + v->size(), n);
-  if (v->empty() || r.ptr != v->data() + v->size() || r.ec != std::errc()) refuse(e.name + " has the " + key + " " + *v);
+  if (v->empty() || r.ptr != v->data() + v->size() || r.ec != std::errc())
+    refuse(e.name + " has the " + key + " " + *v);
   return n;
 }
 
@@ -183,10 +203,10 @@ std::vector<double> VtuParser::values(const XmlElement& a, uint64_t count) const
     out.reserve(count);
     std::size_t p = 0;
     for (;;) {
-      while (p < text.size() && std::strchr(" \t\r\n", text[p])) ++p;
+      while (p < text.size() && isBlank(text[p])) ++p;
       if (p >= text.size()) break;
       const std::size_t b = p;
-      while (p < text.size() && !std::strchr(" \t\r\n", text[p])) ++p;
+      while (p < text.size() && !isBlank(text[p])) ++p;
       if (out.size() == count) refuse("the array " + name + " holds more than " + std::to_string(count) + " numbers");
       double v = 0;
       const auto r = std::from_chars(text.data() + b, text.data() + p, v);
@@ -196,7 +216,8 @@ std::vector<double> VtuParser::values(const XmlElement& a, uint64_t count) const
       out.push_back(v);
     }
     if (out.size() != count)
-      refuse("the array " + name + " holds " + std::to_string(out.size()) + " numbers instead of " + std::to_string(count));
+      refuse("the array " + name + " holds " + std::to_string(out.size()) + " numbers instead of " +
+             std::to_string(count));
     return out;
   }
   const uint64_t expected = count * uint64_t(t.bytes);
@@ -234,7 +255,8 @@ std::vector<double> VtuParser::namedValues(const XmlElement* data, std::initiali
     for (const XmlElement& a : data->children)
       if (a.name == "DataArray" && arrayName(a) == wanted) {
         const std::string* components = a.attribute("NumberOfComponents");
-        if (components && *components != "1") refuse("the array " + std::string(wanted) + " has " + *components + " components");
+        if (components && *components != "1")
+          refuse("the array " + std::string(wanted) + " has " + *components + " components");
         found = wanted;
         return values(a, count);
       }
@@ -323,45 +345,69 @@ VtuMesh VtuParser::mesh() {
   if (!connectivity || !offsets || !types) refuse("the cells lack their connectivity, offsets or types");
   const std::vector<double> ends = values(*offsets, nc), kinds = values(*types, nc);
   const int64_t nodes = nc ? wholeNumber(ends.back(), "the offsets") : 0;
-  if (nodes < 0 || uint64_t(nodes) > 3 * nc) refuse("the offsets end at " + std::to_string(nodes));
+  // No VTK cell has more than 27 points.
+  if (nodes < 0 || uint64_t(nodes) > 27 * nc) refuse("the offsets end at " + std::to_string(nodes));
   const std::vector<double> corners = values(*connectivity, uint64_t(nodes));
 
   VtuMesh m;
   for (uint64_t i = 0; i < nv; ++i) {
     const double x = xyz[dim * i], y = xyz[dim * i + 1], z = dim == 3 ? xyz[dim * i + 2] : 0;
-    if (!std::isfinite(x) || !std::isfinite(y)) refuse("point " + std::to_string(i) + " has a coordinate that is not a finite number");
+    if (!std::isfinite(x) || !std::isfinite(y))
+      refuse("point " + std::to_string(i) + " has a coordinate that is not a finite number");
     if (z != 0) refuse("point " + std::to_string(i) + " has z = " + shortestText(z) + ": not a 2-D mesh");
     m.x.push_back(x);
     m.y.push_back(y);
   }
+  // Quadratic cells are read by their corners: the points in the middle of their sides go.
   std::vector<char> isTriangle(nc);
+  std::vector<std::array<int32_t, 3>> triangles;
+  std::vector<std::array<int32_t, 2>> lines;
   int64_t start = 0;
   for (uint64_t c = 0; c < nc; ++c) {
     const int64_t end = wholeNumber(ends[c], "the offsets"), kind = wholeNumber(kinds[c], "the types");
     if (end < start || end > nodes) refuse("the offsets are not increasing");
     const int64_t size = end - start;
-    if (kind != kTriangle && kind != kLine)
+    const bool triangle = kind == kTriangle || kind == kQuadraticTriangle;
+    if (!triangle && kind != kLine && kind != kQuadraticEdge)
       refuse("cell " + std::to_string(c) + " is " + cellTypeName(kind) + " (VTK type " + std::to_string(kind) +
              "): a 2-D triangle mesh has only triangles and lines");
-    if (size != (kind == kTriangle ? 3 : 2))
-      refuse("cell " + std::to_string(c) + " has " + std::to_string(size) + " points");
-    int32_t v[3];
+    const int64_t wanted = kind == kTriangle ? 3 : kind == kQuadraticTriangle ? 6 : kind == kLine ? 2 : 3;
+    if (size != wanted) refuse("cell " + std::to_string(c) + " has " + std::to_string(size) + " points");
+    int32_t v[6];
     for (int k = 0; k < size; ++k) {
       const int64_t p = wholeNumber(corners[start + k], "the connectivity");
       if (p < 0 || uint64_t(p) >= nv) refuse("cell " + std::to_string(c) + " has the point " + std::to_string(p));
       v[k] = int32_t(p);
     }
     start = end;
-    isTriangle[c] = kind == kTriangle;
-    if (kind == kLine) {
-      m.edges.push_back({v[0], v[1]});
+    isTriangle[c] = triangle;
+    if (!triangle) {
+      lines.push_back({v[0], v[1]});
       continue;
     }
-    const double det = (m.x[v[1]] - m.x[v[0]]) * (m.y[v[2]] - m.y[v[0]]) - (m.y[v[1]] - m.y[v[0]]) * (m.x[v[2]] - m.x[v[0]]);
+    const double det =
+        (m.x[v[1]] - m.x[v[0]]) * (m.y[v[2]] - m.y[v[0]]) - (m.y[v[1]] - m.y[v[0]]) * (m.x[v[2]] - m.x[v[0]]);
     if (!(det != 0)) refuse("cell " + std::to_string(c) + " is a triangle without area");
     if (det < 0) std::swap(v[1], v[2]);
-    m.triangles.push_back({v[0], v[1], v[2]});
+    triangles.push_back({v[0], v[1], v[2]});
   }
+  // Points that are no corner (the middles of quadratic cells) are left out.
+  std::vector<int32_t> renumbered(nv, -1);
+  for (const auto& t : triangles)
+    for (int32_t p : t) renumbered[p] = 0;
+  for (const auto& e : lines)
+    for (int32_t p : e) renumbered[p] = 0;
+  int32_t kept = 0;
+  for (uint64_t i = 0; i < nv; ++i)
+    if (renumbered[i] == 0) {
+      renumbered[i] = kept++;
+      m.x[kept - 1] = m.x[i];
+      m.y[kept - 1] = m.y[i];
+    }
+  m.x.resize(kept);
+  m.y.resize(kept);
+  for (auto& t : triangles) m.triangles.push_back({renumbered[t[0]], renumbered[t[1]], renumbered[t[2]]});
+  for (auto& e : lines) m.edges.push_back({renumbered[e[0]], renumbered[e[1]]});
   if (m.triangles.empty()) refuse("no triangle");
 
   const XmlElement* cellData = piece.child("CellData");
@@ -369,8 +415,12 @@ VtuMesh VtuParser::mesh() {
       labels(cellData, {"velmora:region", "region", "medit:ref", "gmsh:physical", "CellEntityIds"}, nc);
   const std::vector<int32_t> edgeLabels =
       labels(cellData, {"velmora:label", "label", "medit:ref", "gmsh:physical", "CellEntityIds"}, nc);
-  for (uint64_t c = 0; c < nc; ++c) (isTriangle[c] ? m.regions : m.edgeLabels).push_back(isTriangle[c] ? regions[c] : edgeLabels[c]);
-  m.vertexLabels = labels(piece.child("PointData"), {"velmora:label", "label", "medit:ref"}, nv);
+  for (uint64_t c = 0; c < nc; ++c)
+    (isTriangle[c] ? m.regions : m.edgeLabels).push_back(isTriangle[c] ? regions[c] : edgeLabels[c]);
+  const std::vector<int32_t> vertexLabels =
+      labels(piece.child("PointData"), {"velmora:label", "label", "medit:ref"}, nv);
+  for (uint64_t i = 0; i < nv; ++i)
+    if (renumbered[i] >= 0) m.vertexLabels.push_back(vertexLabels[i]);
   return m;
 }
 
@@ -388,7 +438,9 @@ VtuMesh ReadVtu(const std::string& name) {
   InputFile in;
   const char* kind = nullptr;
   if (!in.open(name, kind))
-    throw ErrorExec(Chaine(("Reading Error in the file " + name + ": " + (kind ? notRegularFile(kind) : std::string("it cannot be opened"))).c_str()));
+    throw ErrorExec(Chaine(("Reading Error in the file " + name + ": " +
+                            (kind ? notRegularFile(kind) : std::string("it cannot be opened")))
+                               .c_str()));
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) throw ErrorExec(Chaine(("Reading Error in the file " + name + ": it cannot be read").c_str()));
   return ParseVtu(bytes, name);

@@ -10,15 +10,25 @@
 
 namespace {
 
-constexpr std::uint8_t kLineCell = 3, kTriangleCell = 5;
+constexpr std::uint8_t kLineCell = 3, kTriangleCell = 5, kQuadraticEdgeCell = 21, kQuadraticTriangleCell = 22;
 
-template <class T> constexpr const char* typeName();
-template <> constexpr const char* typeName<double>() { return "Float64"; }
-template <> constexpr const char* typeName<std::int32_t>() { return "Int32"; }
-template <> constexpr const char* typeName<std::uint8_t>() { return "UInt8"; }
+template <class T>
+constexpr const char* typeName();
+template <>
+constexpr const char* typeName<double>() {
+  return "Float64";
+}
+template <>
+constexpr const char* typeName<std::int32_t>() {
+  return "Int32";
+}
+template <>
+constexpr const char* typeName<std::uint8_t>() {
+  return "UInt8";
+}
 
 class ArrayWriter {
-public:
+ public:
   ArrayWriter(std::ostream& out, VtuEncoding encoding) : out_(out), encoding_(encoding) {}
 
   template <class T>
@@ -51,7 +61,7 @@ public:
     out_ << "        </DataArray>\n";
   }
 
-private:
+ private:
   std::ostream& out_;
   VtuEncoding encoding_;
 };
@@ -62,8 +72,8 @@ void WriteVtu(std::ostream& out, const VtuMesh& m, const std::vector<VtuField>& 
   const std::size_t nv = m.x.size(), nt = m.triangles.size(), ne = m.edges.size();
   out << "<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"1.0\" byte_order=\""
       << (std::endian::native == std::endian::little ? "LittleEndian" : "BigEndian")
-      << "\" header_type=\"UInt64\">\n  <UnstructuredGrid>\n    <Piece NumberOfPoints=\"" << nv
-      << "\" NumberOfCells=\"" << nt + ne << "\">\n";
+      << "\" header_type=\"UInt64\">\n  <UnstructuredGrid>\n    <Piece NumberOfPoints=\"" << nv << "\" NumberOfCells=\""
+      << nt + ne << "\">\n";
   ArrayWriter a(out, encoding);
 
   out << "      <PointData>\n";
@@ -95,18 +105,21 @@ void WriteVtu(std::ostream& out, const VtuMesh& m, const std::vector<VtuField>& 
   }
   out << "      </Points>\n      <Cells>\n";
   {
+    const bool q = m.quadratic();
     std::vector<std::int32_t> connectivity, offsets;
-    connectivity.reserve(3 * nt + 2 * ne);
-    for (const auto& t : m.triangles) {
-      connectivity.insert(connectivity.end(), t.begin(), t.end());
+    connectivity.reserve((q ? 6 : 3) * nt + (q ? 3 : 2) * ne);
+    for (std::size_t k = 0; k < nt; ++k) {
+      connectivity.insert(connectivity.end(), m.triangles[k].begin(), m.triangles[k].end());
+      if (q) connectivity.insert(connectivity.end(), m.triangleMiddles[k].begin(), m.triangleMiddles[k].end());
       offsets.push_back(std::int32_t(connectivity.size()));
     }
-    for (const auto& e : m.edges) {
-      connectivity.insert(connectivity.end(), e.begin(), e.end());
+    for (std::size_t k = 0; k < ne; ++k) {
+      connectivity.insert(connectivity.end(), m.edges[k].begin(), m.edges[k].end());
+      if (q) connectivity.push_back(m.edgeMiddles[k]);
       offsets.push_back(std::int32_t(connectivity.size()));
     }
-    std::vector<std::uint8_t> types(nt, kTriangleCell);
-    types.resize(nt + ne, kLineCell);
+    std::vector<std::uint8_t> types(nt, q ? kQuadraticTriangleCell : kTriangleCell);
+    types.resize(nt + ne, q ? kQuadraticEdgeCell : kLineCell);
     a.write("connectivity", 1, connectivity);
     a.write("offsets", 1, offsets);
     a.write("types", 1, types);

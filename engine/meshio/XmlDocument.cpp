@@ -13,7 +13,7 @@ bool isNameChar(char c) {
 }
 
 class Parser {
-public:
+ public:
   Parser(std::string_view text, std::string_view opaque) : s_(text), opaque_(opaque) {}
 
   XmlDocument document() {
@@ -25,7 +25,7 @@ public:
     return d;
   }
 
-private:
+ private:
   [[noreturn]] void fail(const std::string& why) const {
     throw XmlError{"not well-formed XML at byte " + std::to_string(p_) + ": " + why};
   }
@@ -69,11 +69,16 @@ private:
       const std::size_t semi = raw.find(';', i);
       if (semi == std::string_view::npos) fail("an unfinished entity");
       const std::string_view e = raw.substr(i + 1, semi - i - 1);
-      if (e == "amp") out += '&';
-      else if (e == "lt") out += '<';
-      else if (e == "gt") out += '>';
-      else if (e == "quot") out += '"';
-      else if (e == "apos") out += '\'';
+      if (e == "amp")
+        out += '&';
+      else if (e == "lt")
+        out += '<';
+      else if (e == "gt")
+        out += '>';
+      else if (e == "quot")
+        out += '"';
+      else if (e == "apos")
+        out += '\'';
       else if (e.size() > 1 && e[0] == '#') {
         // Character references beyond ASCII have no use in these files' names.
         const bool hex = e[1] == 'x';

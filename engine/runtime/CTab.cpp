@@ -34,16 +34,17 @@ double CTab::eval(double a, double b) const {
 
 double CTab::evalDiscontinuous(double a, double b) const {
   // One value per triangle: the check is against nt.
-  if (!g->Th || g->nt > values.size) AssertFail(true, "g->Th && g->nt <= size", "analyse", __LINE__);
+  if (!g->Th || space().size() > values.size) AssertFail(true, "g->Th && g->nt <= size", "analyse", __LINE__);
   if (g == context->grid) {
-    if (context->triangle >= 0) return values[context->triangle];
+    if (context->triangle >= 0)
+      return valueOnTriangle(context->triangle, context->lambda[0], context->lambda[1], context->lambda[2]);
     if (context->vertex >= 0) return valueAtVertex(context->vertex);
   }
   double w[3];
   const int kt = zent::LocateInside(g->Th, a, b, w);
   if (kt < 0) return 0;
   if (kt >= g->nt) AssertFail(true, "kt>=0 && kt < g->nt", "analyse", __LINE__);
-  return values[kt];
+  return interpolate(kt, w);
 }
 
 void CTab::attach(Grid* G) {

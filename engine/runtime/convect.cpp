@@ -42,6 +42,8 @@ void Iconvec::execute() const {
   a.activeMesh = &q;
   a.onTriangle = 0;
   const double step = dt->eval();
+  for (const CTab* t : {first, second})
+    if (t && t->element != &Element::p1()) throw ErrorExec(Chaine(" convect: the arrays it computes must be femp1 arrays"));
   first->attach(&q);
   if (second) second->attach(&q);
   a.grid = &q;

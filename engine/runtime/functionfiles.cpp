@@ -90,7 +90,8 @@ void Isave::execute() const {
     return saveTimeStep(name, values, vtkAsText(program->vtkascii));
   }
   if (values.size() != 1)
-    throw ErrorExec(Chaine(("save: " + name + ": a file of values holds one function; .vtu and .pvd files hold several").c_str()));
+    throw ErrorExec(Chaine(
+        ("save: " + name + ": a file of values holds one function; .vtu and .pvd files hold several").c_str()));
   saveValues(name, endsWith(name, ".gnu"));
 }
 

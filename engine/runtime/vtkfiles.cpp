@@ -9,6 +9,7 @@
 #include "core/ShortestText.h"
 #include "core/clerror.h"
 #include "core/verbosity.h"
+#include "fem/Element.h"
 #include "fem/Function.h"
 #include "fem/Grid.h"
 #include "lang/iden.h"
@@ -24,17 +25,26 @@ namespace {
   throw ErrorExec(Chaine(("save: " + name + ": " + why).c_str()));
 }
 
-VtuMesh vtuMeshOf(const Grid& g) {
+// With quadratic, the middle of edge k is point nv + k, as the P2 values number them.
+VtuMesh vtuMeshOf(const Grid& g, bool quadratic) {
   VtuMesh m;
   for (int i = 0; i < g.nv; ++i) {
     m.x.push_back(g.v[i].x);
     m.y.push_back(g.v[i].y);
     m.vertexLabels.push_back(g.v[i].where);
   }
+  const auto middle = [&](const GridEdge* e) { return g.nv + g.number(e); };
+  for (int k = 0; quadratic && k < g.ne; ++k) {
+    m.x.push_back(0.5 * (g.e[k].in->x + g.e[k].out->x));
+    m.y.push_back(0.5 * (g.e[k].in->y + g.e[k].out->y));
+    m.vertexLabels.push_back(0);
+  }
   for (int k = 0; k < g.nt; ++k) {
     const GridTriangle& t = g.t[k];
     m.triangles.push_back({g.number(t.v[0]), g.number(t.v[1]), g.number(t.v[2])});
     m.regions.push_back(t.where);
+    // Side i is opposite corner i: the side from corner 0 to 1 is side 2.
+    if (quadratic) m.triangleMiddles.push_back({middle(t.e[2]), middle(t.e[0]), middle(t.e[1])});
   }
   for (int k = 0; k < g.ne; ++k) {
     const GridEdge& e = g.e[k];
@@ -42,59 +52,78 @@ VtuMesh vtuMeshOf(const Grid& g) {
     m.edges.push_back({g.number(e.in), g.number(e.out)});
     m.edgeLabels.push_back(e.where);
     m.edgeTriangles.push_back(g.number(e.owner()));
+    if (quadratic) m.edgeMiddles.push_back(middle(&e));
   }
   return m;
 }
 
-void writeVtu(const std::string& name, const Grid& g, const std::vector<VtuField>& fields, bool asText) {
+void writeVtu(const std::string& name, const VtuMesh& m, const std::vector<VtuField>& fields, bool asText) {
   AtomicFile file(name);
-  WriteVtu(file.stream(), vtuMeshOf(g), fields, asText ? VtuEncoding::ascii : VtuEncoding::binary);
+  WriteVtu(file.stream(), m, fields, asText ? VtuEncoding::ascii : VtuEncoding::binary);
   file.commit();
 }
 
-// The arrays values[first...] with their common grid, refused unless each is an array with values.
-const Grid& arrayFields(const std::string& name, const std::vector<SavedValue>& values, std::size_t first,
-                        std::vector<VtuField>& fields) {
+struct ArraysOnMesh {
   const Grid* g = nullptr;
+  VtuMesh mesh;
+  std::vector<VtuField> fields;
+};
+
+// The arrays values[first...] as fields of their common grid's mesh, quadratic when one is P2;
+// refused unless each is an array with values.
+ArraysOnMesh arrayFields(const std::string& name, const std::vector<SavedValue>& values, std::size_t first) {
+  const Grid* g = nullptr;
+  bool quadratic = false;
   std::set<std::string> names;
+  std::vector<const CTab*> arrays;
   for (std::size_t k = first; k < values.size(); ++k) {
     const Iden* a = values[k].array;
     if (!a) refuse(name, "value " + std::to_string(k + 1) + " is not the name of an array");
-    const Function& f = *static_cast<const CTab*>(a->object);
-    const bool p0 = f.element == &Element::p0();
-    if (!p0 && f.element != &Element::p1()) refuse(name, a->name + " is not a P1 or P0 array");
+    const CTab& f = *static_cast<const CTab*>(a->object);
     if (!f.g || !f.values.cc) refuse(name, a->name + " has no values yet");
-    if (g && f.g != g) refuse(name, a->name + " is not on the mesh of " + fields.front().name);
+    if (g && f.g != g) refuse(name, a->name + " is not on the mesh of " + values[first].array->name);
     if (!names.insert(a->name).second) refuse(name, a->name + " is given twice");
     g = f.g;
-    fields.push_back({a->name, p0, std::vector<double>(f.values.cc, f.values.cc + f.values.size)});
+    quadratic |= f.element == &Element::p2();
+    arrays.push_back(&f);
   }
   if (!g) refuse(name, "there is no array to write");
-  return *g;
+  ArraysOnMesh out{g, vtuMeshOf(*g, quadratic), {}};
+  for (std::size_t k = 0; k < arrays.size(); ++k) {
+    const Function& f = *arrays[k];
+    std::vector<double> v(f.values.cc, f.values.cc + f.values.size);
+    // A P1 function is linear along an edge: its middle value is the mean of the ends'.
+    if (quadratic && f.element == &Element::p1())
+      for (int e = 0; e < g->ne; ++e) v.push_back(0.5 * (v[g->number(g->e[e].in)] + v[g->number(g->e[e].out)]));
+    out.fields.push_back({values[first + k].array->name, !f.element->continuous(), std::move(v)});
+  }
+  return out;
 }
-
 }  // namespace
 
 bool vtkAsText(const Iden* vtkascii) { return vtkascii && vtkascii->value && vtkascii->value[0] != 0; }
 
-void saveMeshVtu(const Grid& g, const std::string& name, bool asText) { writeVtu(name, g, {}, asText); }
+void saveMeshVtu(const Grid& g, const std::string& name, bool asText) {
+  writeVtu(name, vtuMeshOf(g, false), {}, asText);
+}
 
 void saveArraysVtu(const std::string& name, const std::vector<SavedValue>& arrays, bool asText) {
-  std::vector<VtuField> fields;
-  const Grid& g = arrayFields(name, arrays, 0, fields);
-  if (verbosity >= 0) std::printf("\t\t save  %zu arrays grid = %d in %s\n", fields.size(), g.identity(), name.c_str());
-  writeVtu(name, g, fields, asText);
+  const ArraysOnMesh a = arrayFields(name, arrays, 0);
+  if (verbosity >= 0)
+    std::printf("\t\t save  %zu arrays grid = %d in %s\n", a.fields.size(), a.g->identity(), name.c_str());
+  writeVtu(name, a.mesh, a.fields, asText);
 }
 
 void saveTimeStep(const std::string& name, const std::vector<SavedValue>& values, bool asText) {
   const double t = values.front().value->eval();
   if (!std::isfinite(t)) refuse(name, "the time of a step must be a finite number, not " + shortestText(t));
-  std::vector<VtuField> fields;
-  const Grid& g = arrayFields(name, values, 1, fields);
+  const ArraysOnMesh a = arrayFields(name, values, 1);
 
   const std::filesystem::path pvd(name);
-  const std::string key = std::filesystem::absolute(pvd).lexically_normal().string();
-  std::vector<engine::TimeSeriesStep> steps;
+  std::error_code failed;
+  const std::filesystem::path absolute = std::filesystem::absolute(pvd, failed);
+  const std::string key = (failed ? pvd : absolute).lexically_normal().string();
+  std::vector<PvdStep> steps;
   // A series goes on while this session writes it with growing times; anything else starts it again.
   if (auto known = engine::timeSeries.find(key); known != engine::timeSeries.end() && t > known->second.back().time)
     steps = known->second;
@@ -105,13 +134,11 @@ void saveTimeStep(const std::string& name, const std::vector<SavedValue>& values
   const std::string stepName = (pvd.parent_path() / stepFile).string();
   if (verbosity >= 0)
     std::printf("\t\t save  step %zu t = %s grid = %d in %s\n", steps.size() - 1, shortestText(t).c_str(),
-                g.identity(), stepName.c_str());
-  writeVtu(stepName, g, fields, asText);
+                a.g->identity(), stepName.c_str());
+  writeVtu(stepName, a.mesh, a.fields, asText);
   {
-    std::vector<PvdStep> entries;
-    for (const auto& s : steps) entries.push_back({s.time, s.file});
     AtomicFile file(name);
-    WritePvd(file.stream(), entries);
+    WritePvd(file.stream(), steps);
     file.commit();
   }
   engine::timeSeries[key] = std::move(steps);

@@ -40,7 +40,7 @@ TEST(Assembly, ElementMatricesIntegrateTheOperatorsExactly) {
   auto g = Square(k);
   auto supportArea = [&](int i) {
     double s = 0;
-    for (int t = 0; t < g->v[i].nsupp; ++t) s += g->v[i].supp[t]->area;
+    for (const int code : g->cornersAt(i)) s += g->t[code / 3].area;
     return s;
   };
   {  // -laplace: the stiffness matrix annihilates linear functions away from the boundary

@@ -136,8 +136,8 @@ TEST(FunctionSpace, P0ValuesOnTrianglesAtVerticesAndAtPoints) {
   EXPECT_EQ(f.valueOnTriangle(1, 1, 0, 0), 3);
   EXPECT_EQ(f.valueOnTriangle(1, 0.2, 0.3, 0.5), 3);
   for (int i = 0; i < g->nv; ++i) {
-    const int n = g->v[i].nsupp;
-    const double expected = n == 2 ? 2 : f.values[g->number(g->v[i].supp[0])];
+    const std::span<const int> corners = g->cornersAt(i);
+    const double expected = corners.size() == 2 ? 2 : f.values[corners[0] / 3];
     EXPECT_DOUBLE_EQ(f.valueAtVertex(i), expected) << "vertex " << i;
   }
   const GridTriangle& t = g->t[1];

@@ -131,18 +131,19 @@ inline void ExpectPrepared(const Grid& g) {
     EXPECT_TRUE(e.left || e.right) << "edge " << l;
     EXPECT_TRUE(pairs.insert(std::minmax(g.number(e.in), g.number(e.out))).second) << "edge " << l << " twice";
   }
+  const VertexGraph mates = g.neighbours();
   for (int i = 0; i < g.nv; ++i) {
-    const GridVertex& p = g.v[i];
-    ASSERT_EQ(p.nsupp, int(supp[i].size())) << "vertex " << i;
-    for (int s = 0; s < p.nsupp; ++s) {
-      EXPECT_TRUE(supp[i].count(g.number(p.supp[s]))) << "vertex " << i;
+    const std::span<const int> corners = g.cornersAt(i);
+    ASSERT_EQ(corners.size(), supp[i].size()) << "vertex " << i;
+    for (std::size_t s = 0; s < corners.size(); ++s) {
+      EXPECT_TRUE(supp[i].count(corners[s] / 3)) << "vertex " << i;
+      EXPECT_EQ(g.number(g.t[corners[s] / 3].v[corners[s] % 3]), i) << "vertex " << i;
       if (s) {
-        EXPECT_LT(p.supp[s - 1], p.supp[s]) << "vertex " << i;
+        EXPECT_LT(corners[s - 1], corners[s]) << "vertex " << i;
       }
     }
-    ASSERT_EQ(p.nmate, int(mate[i].size())) << "vertex " << i;
-    std::set<int> listed;
-    for (int k = 0; k < p.nmate; ++k) listed.insert(g.number(p.mate[k]));
+    ASSERT_EQ(mates.degree(i), int(mate[i].size())) << "vertex " << i;
+    const std::set<int> listed(mates.of(i).begin(), mates.of(i).end());
     EXPECT_EQ(listed, mate[i]) << "vertex " << i;
   }
   // The matrix graph: each row holds its vertex and its neighbours, in ascending order.
@@ -160,9 +161,10 @@ inline void ExpectPrepared(const Grid& g) {
 // Sum over the vertices of (number - lowest neighbour number + 1), read from a prepared grid.
 inline long long LowerProfile(const Grid& g) {
   long long s = 0;
+  const VertexGraph mates = g.neighbours();
   for (int i = 0; i < g.nv; ++i) {
     int low = i;
-    for (int k = 0; k < g.v[i].nmate; ++k) low = std::min(low, g.number(g.v[i].mate[k]));
+    for (const int k : mates.of(i)) low = std::min(low, k);
     s += i - low + 1;
   }
   return s;

@@ -37,9 +37,10 @@ TEST(Grid, OneTriangleHasThreeBoundaryEdgesAndAFullProfile) {
     EXPECT_TRUE(g->e[l].boundary());
     EXPECT_EQ(g->e[l].where, 0);  // labels come with edges, not from the vertices
   }
+  const VertexGraph mates = g->neighbours();
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(g->v[i].nmate, 2);
-    EXPECT_EQ(g->v[i].nsupp, 1);
+    EXPECT_EQ(mates.degree(i), 2);
+    EXPECT_EQ(g->cornersAt(i).size(), 1u);
   }
   EXPECT_FLOAT_EQ(g->t[0].area, 0.5f);
   EXPECT_FLOAT_EQ(g->e[EdgeBetween(*g, 1, 2) - g->e.cc].length, std::sqrt(2.0f));

@@ -74,9 +74,9 @@ TEST(Quadrature, OnlyTheSideMidpointsLieOnTheBoundary) {
 }
 
 TEST(Quadrature, HighDegreeRulesAreCheaperThanTheirSquare) {
-  // Tens of points at degree 10, not hundreds.
-  EXPECT_LE(TriangleRule::ofDegree(10).points.size(), 36u);
-  EXPECT_LE(TriangleRule::ofDegree(5).points.size(), 7u);
+  // The symmetric rules up to degree 10 need fewer points than the collapsed products (16, 25, 25, 36).
+  const std::pair<int, std::size_t> most[] = {{5, 7}, {6, 12}, {8, 16}, {9, 19}, {10, 25}};
+  for (auto [d, n] : most) EXPECT_LE(TriangleRule::ofDegree(d).points.size(), n) << d;
 }
 
 TEST(Quadrature, FixedRulesAreThoseOfSolveAndInt) {

@@ -1,15 +1,13 @@
 // Mesh files of any content through the reader. The first byte picks the file name's ending, so one
 // corpus covers every format; the rest is the file.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "FuzzFolder.h"
 #include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "meshio/MeshRead.h"
@@ -20,13 +18,7 @@ std::filesystem::path folder;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  folder = std::filesystem::temp_directory_path() / ("velmora-fuzz-meshfile-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  // Fork mode starts a process per job: each removes its folder when it ends.
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  });
+  folder = fuzzFolder("meshfile");
   return 0;
 }
 

@@ -1,14 +1,12 @@
 // VTK unstructured grid files of any content through readmesh's reader: the XML, base64, zlib and
 // appended data decoders, then the keyword reader they feed.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "FuzzFolder.h"
 #include "core/clerror.h"
 #include "mesh/Mesh2.h"
 #include "meshio/MeshRead.h"
@@ -18,12 +16,7 @@ std::filesystem::path folder;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  folder = std::filesystem::temp_directory_path() / ("velmora-fuzz-vtufile-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  });
+  folder = fuzzFolder("vtufile");
   return 0;
 }
 

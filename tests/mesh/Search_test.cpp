@@ -60,6 +60,33 @@ TEST(QuadTree, EveryVertexIsFoundAtItsOwnPosition) {
   }
 }
 
+// A vertex taken out and added again at a new position is found there and no longer at the old
+// one, whose nearest vertex becomes the one left beside it; the other vertices stay found.
+TEST(QuadTree, VerticesMoveByRemovalAndAddition) {
+  std::mt19937 g(7);
+  std::uniform_int_distribution<int> u(0, 8388608);
+  Triangles th(600);
+  std::vector<I2> p(600);
+  for (I2& a : p) a = I2(u(g), u(g));
+  QuadTree q(&WithPositions(th, p));
+  for (int k = 0; k < 600; k += 3) {
+    Vertex& v = th.vertices[k];
+    q.RemoveVertex(v);
+    EXPECT_NE(q.FindNearestVertex(v.i.x, v.i.y), &v) << k;
+    v.i = I2(p[size_t(k)].x ^ 0x400000, p[size_t(k)].y ^ 0x1000);
+    q.AddVertex(v);
+  }
+  for (int k = 0; k < 600; ++k) {
+    const Vertex& v = th.vertices[k];
+    ASSERT_EQ(q.FindNearestVertex(v.i.x, v.i.y), &v) << k;
+    if (k % 3 == 0) {
+      const Vertex* w = q.FindNearestVertex(p[size_t(k)].x, p[size_t(k)].y);
+      ASSERT_NE(w, nullptr);
+      EXPECT_NE(w, &v) << k;
+    }
+  }
+}
+
 TEST(QuadTree, FiveVerticesAtOnePositionStopWithAnError) {
   Triangles th(6);
   WithPositions(th, {{5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 5}});

@@ -42,7 +42,8 @@ std::string grid(const std::string& points, int nv, const std::string& conn, con
                  const std::string& types, int nc, const std::string& cellData = "",
                  const std::string& pointComponents = "3") {
   return "<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"0.1\">\n<UnstructuredGrid>\n"
-         "<Piece NumberOfPoints=\"" + std::to_string(nv) + "\" NumberOfCells=\"" + std::to_string(nc) +
+         "<Piece NumberOfPoints=\"" +
+         std::to_string(nv) + "\" NumberOfCells=\"" + std::to_string(nc) +
          "\">\n<Points><DataArray type=\"Float64\" NumberOfComponents=\"" + pointComponents + "\" format=\"ascii\">" +
          points + "</DataArray></Points>\n<Cells>\n<DataArray type=\"Int32\" Name=\"connectivity\" format=\"ascii\">" +
          conn + "</DataArray>\n<DataArray type=\"Int32\" Name=\"offsets\" format=\"ascii\">" + offsets +
@@ -103,7 +104,8 @@ TEST(VtuFile, RefusesWhatIsNotAPlaneTriangleMesh) {
   const Case cases[] = {
       {"not XML", "MeshVersionFormatted 2", "not well-formed XML"},
       {"cut short", grid(kSquarePoints, 4, "0 1 2", "3", "5", 1).substr(0, 300), "not well-formed XML"},
-      {"other data set", "<VTKFile type=\"PolyData\"></VTKFile>", "a VTK file of type PolyData, not an unstructured grid"},
+      {"other data set", "<VTKFile type=\"PolyData\"></VTKFile>",
+       "a VTK file of type PolyData, not an unstructured grid"},
       {"quadrilateral", grid(kSquarePoints, 4, "0 1 2 3", "4", "9", 1), "cell 0 is a quadrilateral (VTK type 9)"},
       {"tetrahedron", grid(kSquarePoints, 4, "0 1 2 3", "4", "10", 1), "cell 0 is a tetrahedron (VTK type 10)"},
       {"z not 0", grid("0 0 0 1 0 0 1 1 0.5", 3, "0 1 2", "3", "5", 1), "point 2 has z = 0.5: not a 2-D mesh"},
@@ -112,14 +114,16 @@ TEST(VtuFile, RefusesWhatIsNotAPlaneTriangleMesh) {
       {"wrong size", grid(kSquarePoints, 4, "0 1 2 3", "4", "5", 1), "cell 0 has 4 points"},
       {"flat", grid("0 0 0 1 0 0 2 0 0", 3, "0 1 2", "3", "5", 1), "cell 0 is a triangle without area"},
       {"lines only", grid(kSquarePoints, 4, "0 1", "2", "3", 1), "no triangle"},
-      {"too few", grid(kSquarePoints, 4, "0 1    ", "3", "5", 1), "the array connectivity holds 2 numbers instead of 3"},
+      {"too few", grid(kSquarePoints, 4, "0 1    ", "3", "5", 1),
+       "the array connectivity holds 2 numbers instead of 3"},
       {"short", grid(kSquarePoints, 4, "0 1", "3", "5", 1), "the array connectivity is cut short"},
       {"text", grid(kSquarePoints, 4, "0 1 x", "3", "5", 1), "the array connectivity holds x, not a number"},
       {"label", grid(kSquarePoints, 4, "0 1 2 0 2 3", "3 6", "5 5", 2, label),
        "the label 1.5 of the array region is not a whole number of 32 bits"},
       {"lzma", "<VTKFile type=\"UnstructuredGrid\" compressor=\"vtkLZMADataCompressor\"></VTKFile>",
        "the compressor vtkLZMADataCompressor (only zlib is read)"},
-      {"two pieces", "<VTKFile type=\"UnstructuredGrid\"><UnstructuredGrid><Piece/><Piece/></UnstructuredGrid></VTKFile>",
+      {"two pieces",
+       "<VTKFile type=\"UnstructuredGrid\"><UnstructuredGrid><Piece/><Piece/></UnstructuredGrid></VTKFile>",
        "the grid holds 2 pieces instead of one"},
       {"bad base64",
        "<VTKFile type=\"UnstructuredGrid\"><UnstructuredGrid><Piece NumberOfPoints=\"3\" NumberOfCells=\"1\"><Points>"
@@ -136,6 +140,35 @@ TEST(VtuFile, RefusesWhatIsNotAPlaneTriangleMesh) {
     const std::string m = refusal(c.text);
     EXPECT_NE(m.find("Reading Error in the file t.vtu: "), std::string::npos) << c.what << ": " << m;
     EXPECT_NE(m.find(c.message), std::string::npos) << c.what << ": " << m;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VtuFile, QuadraticCellsAreReadByTheirCorners) {
+  // The square with the middles of its five edges as points 4 to 8, written first.
+  VtuMesh m = square();
+  m.x = {0.5, 1, 0.5, 0.05, 0.5, 0, 1, 1, 0.1};
+  m.y = {0, 0.5, 1, 0.5, 0.5, 0, 0, 1, 1};
+  m.vertexLabels = {0, 0, 0, 0, 0, 1, 2, 3, 4};
+  m.triangles = {{5, 6, 7}, {5, 7, 8}};
+  m.triangleMiddles = {{0, 1, 4}, {4, 2, 3}};
+  m.edges = {{5, 6}, {6, 7}};
+  m.edgeMiddles = {0, 1};
+  const VtuField q{"q", false, std::vector<double>(9, 1.0)};
+  for (VtuEncoding e : {VtuEncoding::binary, VtuEncoding::ascii}) {
+    std::ostringstream out;
+    WriteVtu(out, m, {q}, e);
+    const VtuMesh r = ParseVtu(out.str(), "t.vtu");
+    EXPECT_EQ(r.x, (std::vector<double>{0, 1, 1, 0.1}));
+    EXPECT_EQ(r.y, (std::vector<double>{0, 0, 1, 1}));
+    EXPECT_EQ(r.vertexLabels, (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(r.triangles, (std::vector<std::array<int32_t, 3>>{{0, 1, 2}, {0, 2, 3}}));
+    EXPECT_EQ(r.edges, (std::vector<std::array<int32_t, 2>>{{0, 1}, {1, 2}}));
+    EXPECT_EQ(r.regions, m.regions);
+    EXPECT_EQ(r.edgeLabels, m.edgeLabels);
   }
 }
 

@@ -78,6 +78,8 @@ femp0 w = x - 2*y;
 savemesh("mesh.vtu"); savemesh("mesh.msh");
 save("fields.vtu", u, w);
 vtkascii = 1; savemesh("mesh_text.vtu"); save("fields_text.vtu", u, w); vtkascii = 0;
+femp2 q = x*x + y;
+save("quadratic.vtu", q, u, w);
 for i = 0 to 2 do { save("run.pvd", 0.5*i, u, w); u = u + 1; };
 """
 
@@ -136,6 +138,25 @@ def check_written(work):
             for (a, b), value in zip(lines, m.cell_data["w"][kl]):
                 ok &= any(value == w[k] for k, tt in enumerate(t) if a in tt and b in tt)
             check(ok, f"{name}: w on the lines")
+    # P2: quadratic triangles and edges, whose last points are the middles of their sides; q at every
+    # point, u (P1) linear along the sides.
+    m = meshio.read(os.path.join(work, "quadratic.vtu"))
+    _, t6 = block(m, "triangle6")
+    _, l3 = block(m, "line3")
+    p = m.points[:, :2]
+    check(np.array_equal(t6[:, :3], tri) and same_bits(p[:len(xy)], xy), "quadratic.vtu: the corners")
+    middles = np.concatenate([0.5 * (p[t6[:, a]] + p[t6[:, b]]) for a, b in ((0, 1), (1, 2), (2, 0))])
+    check(same_bits(middles, np.concatenate([p[t6[:, k]] for k in (3, 4, 5)])) and
+          same_bits(0.5 * (p[l3[:, 0]] + p[l3[:, 1]]), p[l3[:, 2]]), "quadratic.vtu: the middles of the sides")
+    check({tuple(sorted(c[:2])) for c in l3} == set(expected_lines), "quadratic.vtu: the lines")
+    x, y = p[:, 0], p[:, 1]
+    check(same_bits(m.point_data["q"], x * x + y), "quadratic.vtu: q at every point")
+    u = m.point_data["u"]
+    check(same_bits(u[:len(xy)], xy[:, 0] ** 2 + xy[:, 1] / 3) and
+          same_bits(0.5 * (u[t6[:, 0]] + u[t6[:, 1]]), u[t6[:, 3]]), "quadratic.vtu: u, linear along the sides")
+    back = readmesh_back(work, "quadratic.vtu")
+    check(same_bits(back.points[:, :2], xy), "readmesh quadratic.vtu: the corners only")
+
     binary, text = meshio.read(os.path.join(work, "fields.vtu")), meshio.read(os.path.join(work, "fields_text.vtu"))
     check(same_bits(binary.point_data["u"], text.point_data["u"]) and
           all(same_bits(a, b) for a, b in zip(binary.cell_data["w"], text.cell_data["w"])),

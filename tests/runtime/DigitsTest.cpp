@@ -31,7 +31,10 @@ TEST(Digits, OtherValuesAreAnExecutionErrorSayingSo) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{0, "digits is 0:"}, {18, "digits is 18:"}, {2.5, "digits is 2.5:"}, {-3, "digits is -3:"},
+  } cases[] = {{0, "digits is 0:"},
+               {18, "digits is 18:"},
+               {2.5, "digits is 2.5:"},
+               {-3, "digits is -3:"},
                {std::numeric_limits<double>::quiet_NaN(), "digits is nan:"}};
   for (const auto& c : cases) {
     const Iden d = digitsOf(c.value);

@@ -5,6 +5,7 @@
 
 #include "MeshSession.h"
 #include "fem/Grid.h"
+#include "runtime/hoststate.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(P2Solve, QuadraticSolutionIsReproducedToRoundOff) {
 }
 
 // Taylor-Hood: u = curl of x^2(1-x)^2 y^2(1-y)^2, p = x + y - 1, zero on the boundary; the small
-// mass term on p fixes its mean to zero (tested with 1, the continuity row gives 1e-10 int(p) = 0).
+// mass term on p fixes its mean to zero (tested with 1, the continuity row gives 1e-8 int(p) = 0).
 TEST_F(P2Solve, TaylorHoodStokesVelocityOrderThreePressureAtLeastTwo) {
   const std::string formulas =
       "a0 = x*x*(1-x)*(1-x); a1 = 2*x - 6*x*x + 4*x*x*x; a2 = 2 - 12*x + 12*x*x; a3 = -12 + 24*x;"
@@ -105,7 +106,7 @@ TEST_F(P2Solve, TaylorHoodStokesVelocityOrderThreePressureAtLeastTwo) {
       "solve(u1, u2, p) {"
       "  pde(u1) -laplace(u1) + dx(p) = 1 - a2*d1 - a0*d3; on(1, 2, 3, 4) u1 = 0;"
       "  pde(u2) -laplace(u2) + dy(p) = 1 + a3*d0 + a1*d2; on(1, 2, 3, 4) u2 = 0;"
-      "  pde(p) dx(u1) + dy(u2) + p*1e-10 = 0;"
+      "  pde(p) dx(u1) + dy(u2) + p*1e-8 = 0;"
       "};"
       "mean = int(th)(p);";
   std::vector<double> velocity, pressure;
@@ -119,11 +120,51 @@ TEST_F(P2Solve, TaylorHoodStokesVelocityOrderThreePressureAtLeastTwo) {
     const double e2 = L2Error(p1("u2"), [&](double x, double y) { return -a1(x) * a0(y); });
     velocity.push_back(std::hypot(e1, e2));
     pressure.push_back(L2Error(p1("p"), [](double x, double y) { return x + y - 1; }));
-    EXPECT_LT(std::fabs(s.value("mean")), 1e-8) << k;
+    EXPECT_LT(std::fabs(s.value("mean")), 1e-9) << k;
   }
   EXPECT_NEAR(Rate(velocity), 3.0, 0.2);
   // The exact pressure is in the P1 space: its error comes from the velocity's, at least order 2.
   EXPECT_GT(Rate(pressure), 1.8);
+}
+
+// x^2 + y^2 again, with a Robin condition on the bottom (dnu = -dy there): every integral of the
+// discrete problem is exact, so is the solution.
+TEST_F(P2Solve, RobinConditionKeepsAQuadraticExact) {
+  bind("th", UnitSquare(5));
+  s.run("femp2 q = 0; solve(q) { pde(q) -laplace(q) = -4; on(1) dnu(q) + q*3 = 3*x*x; on(2, 3, 4) q = x*x + y*y; };");
+  const CTab& q = p1("q");
+  const Space space = q.space();
+  for (int d = 0; d < space.size(); ++d) {
+    const std::array<double, 2> at = space.point(d);
+    EXPECT_NEAR(q.values[d], at[0] * at[0] + at[1] * at[1], 1e-12) << d;
+  }
+}
+
+// Kept factors serve a second right-hand side: no new factorisation, the solution scales with it.
+TEST_F(P2Solve, KeptMatricesAreReusedForSolveAndVarsolve) {
+  bind("th", UnitSquare(5));
+  const std::string first = s.run(
+      "femp2 u = 0; femp1 p = 0; number c = 1;"
+      "solve(u, p) with M(0) { pde(u) -laplace(u) = c*x; on(1, 2, 3, 4) u = 0; pde(p) p - u = 0; };");
+  const std::vector<double> once(p1("u").values.cc, p1("u").values.cc + p1("u").values.size);
+  const std::string second = s.run(
+      "c = 2; solve(u, p) with M(1) { pde(u) -laplace(u) = c*x; on(1, 2, 3, 4) u = 0; pde(p) p - u = 0; };");
+  EXPECT_NE(first.find("pivot="), std::string::npos);
+  EXPECT_EQ(second.find("pivot="), std::string::npos) << second;
+  for (std::size_t i = 0; i < once.size(); ++i) EXPECT_NEAR(p1("u").values[int(i)], 2 * once[i], 1e-12) << i;
+  // p is the L2 projection of u onto P1: p - u is orthogonal to 1, x and y.
+  s.run("number m0 = int(th)(p - u); number m1 = int(th)((p - u)*x); number m2 = int(th)((p - u)*y);");
+  for (const char* m : {"m0", "m1", "m2"}) EXPECT_NEAR(s.value(m), 0, 1e-15) << m;
+
+  const char* form = "varsolve(th, k) A(w, v) with { A = int(th)(dx(w)*dx(v) + dy(w)*dy(v) + w*v) - int(th)(c*v); };";
+  s.run("femp2 w = 0; femp2 v = 0; number k = 0; c = 1;");
+  EXPECT_NE(s.run(form).find("pivot="), std::string::npos);
+  const std::vector<double> built(p1("w").values.cc, p1("w").values.cc + p1("w").values.size);
+  s.run("k = 1; c = 3;");
+  EXPECT_EQ(s.run(form).find("pivot="), std::string::npos);
+  for (std::size_t i = 0; i < built.size(); ++i) EXPECT_NEAR(p1("w").values[int(i)], 3 * built[i], 1e-12) << i;
+  // -laplace(w) + w = 1 with natural conditions: w = 1.
+  for (double b : built) EXPECT_NEAR(b, 1, 1e-12);
 }
 
 TEST_F(P2Solve, VarsolveAndAssembleInP2) {
@@ -165,5 +206,12 @@ TEST_F(P2Solve, MixingSpacesWithoutMeaningIsRefused) {
   };
   for (const Case& c : cases) EXPECT_EQ(s.error(c.text), c.message) << c.text;
   EXPECT_EQ(s.error("femp1 a = 1;"), " Only arrays can be redefined as same arrays  ");
+  EXPECT_EQ(s.error("femp1 f = 0; femp2 g = 0; convect(th, f, f, 0.1, g, x);"),
+            " convect: the arrays it computes must be femp1 arrays");
+  // The host's matrix query reads a profile of vertex blocks, which a P2 system does not have.
+  engine::captureMatrix = 1;
+  EXPECT_EQ(s.error("solve(a) { pde(a) -laplace(a) = 1; on(1) a = 0; };"),
+            " getMatrix: the matrix of a system with unknowns outside P1 has no profile layout");
+  engine::captureMatrix = 0;
   EXPECT_EQ(s.error("solve(c) { pde(c) c = 1; };"), " Function must be an array-function ");
 }

@@ -312,7 +312,7 @@ TEST_F(Solve, AssembleSumsTheFormOverTheHatFunctions) {
   const CTab& b = p1("b");
   for (int i = 0; i < b.g->nv; ++i) {
     double area = 0;
-    for (int t = 0; t < b.g->v[i].nsupp; ++t) area += b.g->v[i].supp[t]->area;
+    for (const int code : b.g->cornersAt(i)) area += b.g->t[code / 3].area;
     EXPECT_NEAR(b.values[i], area / 3, 1e-5) << i;
   }
 }
@@ -388,9 +388,10 @@ TEST_F(Solve, CapturedMatrixHoldsTheCroutFactorsOfThePenalisedMatrix) {
     ASSERT_EQ(c.blockSize, 1);
     ASSERT_EQ(c.rowCount, g.nv);
     long stored = 0;
+    const VertexGraph mates = g.neighbours();
     for (int i = 0; i < g.nv; ++i) {
       int lowest = i;
-      for (int k = 0; k < g.v[i].nmate; ++k) lowest = std::min(lowest, g.number(g.v[i].mate[k]));
+      for (const int k : mates.of(i)) lowest = std::min(lowest, k);
       EXPECT_EQ(c.jlow[i], lowest) << i;
       for (int j = c.jlow[i]; j <= i; ++j) EXPECT_GE(c.jhigh[j], i) << "row " << i << " column " << j;
       stored += c.jhigh[i] - c.jlow[i] + 1;

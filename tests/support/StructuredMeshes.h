@@ -19,6 +19,21 @@ struct TextMesh {
     else
       tri.push_back({a, c, b});
   }
+  // The triangles of a lattice of (nx + 1) x (ny + 1) vertices numbered row by row: each cell cut along
+  // a diagonal that alternates from cell to cell.
+  void cutCells(int nx, int ny) {
+    auto v = [nx](int i, int j) { return j * (nx + 1) + i; };
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        if ((i + j) % 2) {
+          add(v(i, j), v(i + 1, j), v(i + 1, j + 1));
+          add(v(i, j), v(i + 1, j + 1), v(i, j + 1));
+        } else {
+          add(v(i, j), v(i + 1, j), v(i, j + 1));
+          add(v(i + 1, j), v(i + 1, j + 1), v(i, j + 1));
+        }
+      }
+  }
   void write(const std::string& path) const {
     std::ofstream f(path);
     f.precision(17);
@@ -80,16 +95,21 @@ inline TextMesh JitteredSquare(int c) {
       m.xy.push_back({x, y});
       m.label.push_back(j == 0 || j == c ? 1 : i == 0 || i == c ? 2 : 0);
     }
-  auto v = [c](int i, int j) { return j * (c + 1) + i; };
-  for (int j = 0; j < c; ++j)
-    for (int i = 0; i < c; ++i) {
-      if ((i + j) % 2) {
-        m.add(v(i, j), v(i + 1, j), v(i + 1, j + 1));
-        m.add(v(i, j), v(i + 1, j + 1), v(i, j + 1));
-      } else {
-        m.add(v(i, j), v(i + 1, j), v(i, j + 1));
-        m.add(v(i + 1, j), v(i + 1, j + 1), v(i, j + 1));
-      }
+  m.cutCells(c, c);
+  return m;
+}
+
+// The rectangle [0, length] x [-depth/2, depth/2] cut into cells of side depth/across, each cut
+// along a diagonal that alternates from cell to cell; label 1 on the end x = 0, 2 on x = length, 3
+// on the long sides (the corners take the label of their end).
+inline TextMesh Beam(double length, double depth, int across) {
+  TextMesh m;
+  const int along = int(std::lround(length / depth * across));
+  for (int j = 0; j <= across; ++j)
+    for (int i = 0; i <= along; ++i) {
+      m.xy.push_back({length * i / along, depth * (double(j) / across - 0.5)});
+      m.label.push_back(i == 0 ? 1 : i == along ? 2 : j == 0 || j == across ? 3 : 0);
     }
+  m.cutCells(along, across);
   return m;
 }
