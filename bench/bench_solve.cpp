@@ -4,6 +4,7 @@
 // mpirun -np P velmora-bench, or alone as one process).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <sys/resource.h>
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,12 +203,10 @@ const engine::Processes* benchmarkProcesses() {
   return processes.get();
 }
 
-// Resident memory of the process now.
-double residentMegabytes() {
-  std::ifstream statm("/proc/self/statm");
-  double pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+// Bytes allocated by malloc now, in the heap and in mapped blocks: PETSc and hypre allocate with it.
+double allocatedBytes() {
+  const struct mallinfo2 m = mallinfo2();
+  return double(m.uordblks + m.hblkhd);
 }
 
 // One value of every process, in rank order.
@@ -223,8 +221,9 @@ std::vector<double> ofEveryProcess(const engine::Processes& processes, double mi
 // The distributed solve: the partition (METIS on rank 0), the assembly of each process's own rows,
 // the setup (the rows in the partition's numbering, the matrix and BoomerAMG in PETSc) and the solve
 // (conjugate gradients, the whole solution gathered on every process). Times are rank 0's, each phase
-// ending when every process has ended it; memory is every process's resident set: its peak, and
-// what the linear algebra holds once solved (the system kept, over the number of unknowns).
+// ending when every process has ended it; memory is every process's peak resident set, and what the
+// solved system holds (malloc's bytes it gives back when it goes), summed over the processes, per
+// unknown.
 void BM_Solve_PoissonDiscDistributed(benchmark::State& state) {
   const engine::Processes* processes = benchmarkProcesses();
   if (!processes) {
@@ -254,7 +253,6 @@ void BM_Solve_PoissonDiscDistributed(benchmark::State& state) {
     p.run(sampling);
     const Space space(g, Element::p1());
     const SparsePattern graph = space.pattern();
-    const double before = residentMegabytes();
     processes->everyone(true);
     const auto t0 = Clock::now();
     auto partition = VertexPartition::ofProcesses(graph, *processes);
@@ -264,22 +262,24 @@ void BM_Solve_PoissonDiscDistributed(benchmark::State& state) {
     assembleRobin<1>(m, space, w, -1);
     processes->everyone(true);
     const auto t2 = Clock::now();
-    const DistributedSystem system(std::move(m), std::move(partition),
-                                   std::vector<char>(w.constrained.cc, w.constrained.cc + w.constrained.size),
-                                   *processes);
+    auto system = std::make_unique<DistributedSystem>(
+        std::move(m), std::move(partition), std::vector<char>(w.constrained.cc, w.constrained.cc + w.constrained.size),
+        *processes);
     const auto t3 = Clock::now();
     const SystemVector<1> rhs = rightHandSide<1>(space, w, -1);
     std::vector<double> b(rhs.cc, rhs.cc + rhs.size);
-    system.solve(b, w.dirichlet.cc);
+    system->solve(b, w.dirichlet.cc);
     benchmark::DoNotOptimize(b.data());
     const auto t4 = Clock::now();
     list.work = nullptr;
+    iterations = system->iterations();
+    const double alive = allocatedBytes();
+    system.reset();
+    for (double bytes : ofEveryProcess(*processes, alive - allocatedBytes())) held += bytes;
     tPartition += seconds(t0, t1);
     tAssemble += seconds(t1, t2);
     tSetup += seconds(t2, t3);
     tSolve += seconds(t3, t4);
-    iterations = system.iterations();
-    for (double mb : ofEveryProcess(*processes, residentMegabytes() - before)) held += mb;
   }
   const double n = double(state.iterations());
   rusage u{};
@@ -295,7 +295,7 @@ void BM_Solve_PoissonDiscDistributed(benchmark::State& state) {
   state.counters["setup_solve_ms"] = 1e3 * (tSetup + tSolve) / n;
   state.counters["peak_MB_max"] = *std::max_element(peaks.begin(), peaks.end());
   state.counters["peak_MB_rank0"] = peaks[0];
-  state.counters["held_B_per_unknown"] = held / n * (1 << 20) / g.nv;
+  state.counters["held_B_per_unknown"] = held / n / g.nv;
 }
 
 }  // namespace
