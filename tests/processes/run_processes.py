@@ -22,6 +22,7 @@ CASES = [
     ("error.vl", 2),
     ("compile_error.vl", 1),
     ("exit.vl", 0),
+    ("adapt.vl", 0),
 ]
 PROCESSES = [2, 3]
 SOLVER_LINE = re.compile(r"^\t\t (pivot=|iterations=).*\n", re.M)
