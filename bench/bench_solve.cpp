@@ -266,7 +266,7 @@ void BM_Solve_PoissonDiscDistributed(benchmark::State& state) {
         std::move(m), std::move(partition), std::vector<char>(w.constrained.cc, w.constrained.cc + w.constrained.size),
         *processes);
     const auto t3 = Clock::now();
-    const SystemVector<1> rhs = rightHandSide<1>(space, w, -1);
+    const SystemVector<1> rhs = rightHandSide<1>(space, w, -1, *system);
     std::vector<double> b(rhs.cc, rhs.cc + rhs.size);
     system->solve(b, w.dirichlet.cc);
     benchmark::DoNotOptimize(b.data());

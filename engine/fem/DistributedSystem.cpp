@@ -14,6 +14,8 @@ DistributedSystem::DistributedSystem(OwnedSystemRows<N> m, VertexPartition parti
   // Only the numbering stays, before the solver takes its memory: it takes the gathered solution
   // back to the grid's.
   number_ = std::move(partition.number);
+  firstVertex_ = partition.first[processes.rank()];
+  endVertex_ = partition.first[processes.rank() + 1];
   partition.part = {};
   symmetric_ = processes.everyone(symmetric);
   engine::checkInterrupt();

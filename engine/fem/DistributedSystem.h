@@ -16,8 +16,16 @@ public:
   DistributedSystem(OwnedSystemRows<N> m, VertexPartition partition, std::vector<char> constrained,
                     const engine::Processes& processes);
 
-  // As LinearSystem::solve: b, the whole right-hand side, becomes the whole solution.
+  // As LinearSystem::solve: b, the right-hand side (only the rows of this process are read), becomes
+  // the whole solution.
   void solve(std::vector<double>& b, const double* value) const;
+
+  // Whether the process owns one of these vertices' rows.
+  bool wants(const LocalDofs& dofs) const {
+    for (int d : dofs)
+      if (number_[d] >= firstVertex_ && number_[d] < endVertex_) return true;
+    return false;
+  }
 
   int block() const { return block_; }
   bool symmetric() const { return symmetric_; }
@@ -39,6 +47,7 @@ private:
 
   const engine::Processes& processes_;
   std::vector<int> number_;         // of each vertex in the partition's numbering
+  int firstVertex_ = 0, endVertex_ = 0;  // of this process's block in it
   int block_;
   std::vector<char> constrained_;
   std::vector<int> unknown_;        // of each local row, in the grid's numbering
