@@ -1,5 +1,7 @@
 #include "meshio/Base64.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -19,27 +21,43 @@ bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 void Base64Writer::put(const void* bytes, std::size_t n) {
   const auto* p = static_cast<const unsigned char*>(bytes);
-  for (std::size_t i = 0; i < n; ++i) {
-    group_[filled_++] = p[i];
+  std::size_t i = 0;
+  // A group begun by an earlier call first, then whole groups straight from the bytes.
+  while (filled_ && i < n) {
+    group_[filled_++] = p[i++];
     if (filled_ == 3) flushGroup();
   }
+  for (; i + 3 <= n; i += 3) encode(p + i, 3);
+  while (i < n) group_[filled_++] = p[i++];
+}
+
+void Base64Writer::encode(const unsigned char* group, int count) {
+  const unsigned v = unsigned(group[0]) << 16 | (count > 1 ? unsigned(group[1]) << 8 : 0) | (count > 2 ? group[2] : 0);
+  if (used_ == sizeof text_) {
+    out_.write(text_, std::streamsize(used_));
+    used_ = 0;
+  }
+  char* t = text_ + used_;
+  t[0] = kDigits[v >> 18];
+  t[1] = kDigits[(v >> 12) & 63];
+  t[2] = count > 1 ? kDigits[(v >> 6) & 63] : '=';
+  t[3] = count > 2 ? kDigits[v & 63] : '=';
+  used_ += 4;
 }
 
 void Base64Writer::flushGroup() {
-  const unsigned v = unsigned(group_[0]) << 16 | unsigned(group_[1]) << 8 | group_[2];
-  char text[4] = {kDigits[v >> 18], kDigits[(v >> 12) & 63], kDigits[(v >> 6) & 63], kDigits[v & 63]};
-  if (filled_ < 3) text[3] = '=';
-  if (filled_ < 2) text[2] = '=';
-  out_.write(text, 4);
+  encode(group_, filled_);
   filled_ = 0;
-  group_[0] = group_[1] = group_[2] = 0;
 }
 
 void Base64Writer::finish() {
   if (filled_) flushGroup();
+  out_.write(text_, std::streamsize(used_));
+  used_ = 0;
 }
 
 bool decodeBase64(std::string_view text, std::vector<std::uint8_t>& bytes) {
+  bytes.reserve(bytes.size() + text.size() / 4 * 3);
   int group[4];
   int filled = 0, padding = 0;
   for (char c : text) {

@@ -14,9 +14,13 @@ class Base64Writer {
 
  private:
   void flushGroup();
+  // count bytes of group (1 to 3) as four characters.
+  void encode(const unsigned char* group, int count);
   std::ostream& out_;
   unsigned char group_[3] = {};
   int filled_ = 0;
+  char text_[4096];  // whole groups of four, handed to the stream when full
+  std::size_t used_ = 0;
 };
 
 // The bytes of base64 text, four characters at a time. A group padded with '=' may be followed by

@@ -59,11 +59,17 @@ std::string keywordText(const VtuMesh& m) {
 std::unique_ptr<Triangles> ReadMeshFile(const char* name, double cutoff, bool* edgesGiven) {
   auto th = std::make_unique<Triangles>(0, nullptr, name);
   th->onDisk = 1;
-  const bool vtu = EndsWith(name, ".vtu");
-  if (vtu && verbosity > 1) std::printf(" -- ReadMesh .vtu file %s\n", name);
-  MeshInput in = vtu ? MeshInput(name, keywordText(ReadVtu(name))) : MeshInput(name);
+  auto input = std::make_unique<MeshInput>(name);
+  bool keyword = input->IsString("MeshVersionFormatted");
+  // A keyword file is one whatever its name; any other .vtu is read as VTK, in the keyword format.
+  if (!keyword && EndsWith(name, ".vtu")) {
+    if (verbosity > 1) std::printf(" -- ReadMesh .vtu file %s\n", name);
+    input = std::make_unique<MeshInput>(name, keywordText(ReadVtu(name)));
+    keyword = input->IsString("MeshVersionFormatted");
+  }
+  MeshInput& in = *input;
   bool edges = false;
-  if (in.IsString("MeshVersionFormatted")) {
+  if (keyword) {
     int version = 0;
     in >> version;
     edges = ReadMesh(*th, in, version, cutoff);

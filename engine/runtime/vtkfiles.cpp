@@ -12,6 +12,7 @@
 #include "fem/Element.h"
 #include "fem/Function.h"
 #include "fem/Grid.h"
+#include "fem/Space.h"
 #include "lang/iden.h"
 #include "meshio/PvdWrite.h"
 #include "meshio/VtuWrite.h"
@@ -34,9 +35,12 @@ VtuMesh vtuMeshOf(const Grid& g, bool quadratic) {
     m.vertexLabels.push_back(g.v[i].where);
   }
   const auto middle = [&](const GridEdge* e) { return g.nv + g.number(e); };
+  // The points where the P2 values live.
+  const Space p2(g, Element::p2());
   for (int k = 0; quadratic && k < g.ne; ++k) {
-    m.x.push_back(0.5 * (g.e[k].in->x + g.e[k].out->x));
-    m.y.push_back(0.5 * (g.e[k].in->y + g.e[k].out->y));
+    const auto [x, y] = p2.point(g.nv + k);
+    m.x.push_back(x);
+    m.y.push_back(y);
     m.vertexLabels.push_back(0);
   }
   for (int k = 0; k < g.nt; ++k) {

@@ -109,6 +109,15 @@ TEST(MeshRead, DimensionThreeAtZeroIsThePlaneMesh) {
   EXPECT_TRUE(labelled);
 }
 
+TEST(MeshRead, KeywordFileNamedVtuIsReadAsKeywordFile) {
+  TempFolder dir;
+  dir.write("k.vtu", "MeshVersionFormatted 0\nDimension 2\nVertices 3\n0 0 1\n1 0 1\n0 1 1\nTriangles 1\n1 2 3 0\nEnd\n");
+  std::unique_ptr<Triangles> th;
+  ASSERT_EQ(ExecError([&] { th = ReadMeshFile("k.vtu", -1); }), "(no error)");
+  EXPECT_EQ(th->nbv, 3);
+  EXPECT_EQ(th->vertices[1].r.x, 1);
+}
+
 // A file that must be refused, and what it must print on the way.
 struct RefusedCase {
   const char* name;

@@ -130,9 +130,10 @@ def check_written(work):
         if name.startswith("fields"):
             x, y = m.points[:, 0], m.points[:, 1]
             check(same_bits(m.point_data["u"], x * x + y / 3), f"{name}: u at the vertices")
-            c = xy[t].mean(axis=1)
+            # A P0 array holds its expression at the centroids, (a + b + c)/3 formed as (a + b + c) * (1/3).
+            c = (xy[t[:, 0]] + xy[t[:, 1]] + xy[t[:, 2]]) * (1.0 / 3)
             w = m.cell_data["w"][kt]
-            check(np.allclose(w, c[:, 0] - 2 * c[:, 1], rtol=0, atol=1e-6), f"{name}: w on the triangles")
+            check(same_bits(w, c[:, 0] - 2 * c[:, 1]), f"{name}: w on the triangles")
             # A line takes the value of a triangle it borders.
             ok = True
             for (a, b), value in zip(lines, m.cell_data["w"][kl]):
@@ -273,6 +274,13 @@ def check_refused(work):
         rc, out, err = run(args.runner, work, f'mesh T = readmesh("{name}");')
         check(rc == 2 and f"Reading Error in the file {name}: " in err and message in err,
               f"readmesh {name} is refused with: {message} (got {rc}: {err.strip()})")
+
+    # Writes are checked: a folder that does not exist leaves no file and says so.
+    mesh = SQUARE.split("femp1")[0] + "femp1 u = x;\n"
+    for statement, name in (('savemesh("nowhere/m.vtu");', "nowhere/m.vtu"), ('save("nowhere/f.vtu", u);', "nowhere/f.vtu"),
+                            ('save("nowhere/r.pvd", 0, u);', "nowhere/r_0000.vtu")):
+        rc, out, err = run(args.runner, work, mesh + statement)
+        check(rc == 2 and f"cannot open the file {name}" in err, f"{statement} fails with its file's name (got {rc}: {err.strip()})")
 
 
 parser = argparse.ArgumentParser()
