@@ -7,8 +7,8 @@
 
 // A system spread over the processes by a vertex partition: each holds the rows of its own vertices,
 // with the Dirichlet conditions imposed as LinearSystem does, and the processes' distributed solver
-// solves it. Right-hand sides and solutions are whole on every process, in the grid's numbering;
-// the partition's numbering is used only inside.
+// solves it. Each process reads its own rows of a right-hand side and receives the whole solution,
+// both in the grid's numbering: the partition's numbering is used only inside.
 class DistributedSystem {
 public:
   // constrained: one flag per unknown of the grid (unknown q of vertex p at p*N + q).
@@ -46,14 +46,14 @@ private:
   };
 
   const engine::Processes& processes_;
-  std::vector<int> number_;         // of each vertex in the partition's numbering
+  std::vector<int> number_;               // of each vertex in the partition's numbering
   int firstVertex_ = 0, endVertex_ = 0;  // of this process's block in it
   int block_;
   std::vector<char> constrained_;
-  std::vector<int> unknown_;        // of each local row, in the grid's numbering
-  std::vector<double> diagonal_;    // of each local row that is constrained, else 0
+  std::vector<int> unknown_;      // of each local row, in the grid's numbering
+  std::vector<double> diagonal_;  // of each local row that is constrained, else 0
   std::vector<Moved> moved_;
-  std::vector<int> offsets_;        // of each process's rows
+  std::vector<int> offsets_;      // of each process's rows
   bool symmetric_ = false;
   std::unique_ptr<engine::DistributedSolver> solver_;
 };
