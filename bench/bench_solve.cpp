@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "fem/DistributedSystem.h"
 #include "fem/PetscPlugin.h"
 #include "fem/Space.h"
+#include "fem/SystemAssembly.h"
 #include "fem/Grid.h"
 #include "fem/LinearSystem.h"
 #include "fem/SolverChoice.h"
@@ -91,6 +93,31 @@ double peakMegabytes() {
   return double(u.ru_maxrss) / 1024;
 }
 
+// Resident memory of the process now (field "VmRSS:") or at its peak since the last resetPeak
+// ("VmHWM:"), in bytes, from /proc/self/status; 0 where there is none.
+double residentBytes(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  const std::size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, n) == 0) kb = std::atof(line + n);
+  std::fclose(f);
+  return kb * 1024;
+}
+
+// Makes the peak resident memory the memory resident now (Linux's clear_refs), after giving the
+// free heap back to the system: what an earlier iteration freed would otherwise be taken again
+// without showing.
+void resetPeak() {
+  malloc_trim(0);
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
 // The unit disc by rings with about `vertices` vertices (1 + 3K(K+1) for K rings), written as a .msh
 // file: the mesh generator is not what this measures.
 std::string discFile(int vertices) {
@@ -121,7 +148,7 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
   const Instr* sampling = p.compile(equations);
   double tSample = 0, tAssemble = 0, tFactor = 0, tSolve = 0;
   std::int64_t factorEntries = 0;
-  double iterations = 0, residual = 0;
+  double iterations = 0, residual = 0, linearAlgebra = 0, peak = 0;
   for (auto _ : state) {
     SolveWork w(g, N);
     list.grid = &g;
@@ -129,6 +156,9 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
     const auto t0 = Clock::now();
     p.run(sampling);
     const auto t1 = Clock::now();
+    peak = std::max(peak, peakMegabytes());  // resetPeak forgets it
+    resetPeak();
+    const double before = residentBytes("VmRSS:");
     const Space space(g, Element::p1());
     SystemMatrix<N> m(space.pattern());
     assembleElements<N>(m, space, w);
@@ -144,6 +174,7 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
     system.solve(b, w.dirichlet.cc);
     benchmark::DoNotOptimize(b.data());
     const auto t4 = Clock::now();
+    linearAlgebra = residentBytes("VmHWM:") - before;
     list.work = nullptr;
     tSample += seconds(t0, t1);
     tAssemble += seconds(t1, t2);
@@ -166,7 +197,9 @@ void solvePhases(benchmark::State& state, const char* unknowns, const char* equa
   state.counters["assembly_ms"] = 1e3 * tAssemble / n;
   state.counters["factor_ms"] = 1e3 * tFactor / n;
   state.counters["solve_ms"] = 1e3 * tSolve / n;
-  state.counters["peak_MB"] = peakMegabytes();
+  state.counters["peak_MB"] = std::max(peak, peakMegabytes());
+  // The matrix, the solver and the vectors at their peak, from assembly to solution.
+  state.counters["linear_algebra_B_per_unknown"] = linearAlgebra / (double(g.nv) * N);
 }
 
 void BM_Solve_PoissonDisc(benchmark::State& state) {
@@ -179,6 +212,51 @@ void BM_Solve_PoissonDiscPetsc(benchmark::State& state) {
 
 void BM_Solve_System2Disc(benchmark::State& state) {
   solvePhases<2>(state, "u, v", "pde(u) -laplace(u) = 1; on(1) u = 0; pde(v) -laplace(v) - u = 0; on(1) v = 0;");
+}
+
+// The same Poisson problem with a P2 unknown, about range(0) degrees of freedom (a vertex and some
+// three sides each), with the direct solver: the pde and on statements sample their terms and
+// assemble in one pass.
+void BM_Solve_PoissonDiscP2(benchmark::State& state) {
+  const char* equations = "pde(u) -laplace(u) = 1; on(1) u = 0;";
+  solverChoice.asked = "cholmod";
+  Program p;
+  p.run(p.compile("mesh th = readmesh(\"" + discFile(int(state.range(0) / 4)) + "\"); femp2 u = 0; solve(u) {" +
+                  equations + "};"));
+  Analyser& a = p.analyser();
+  Grid& g = *a.activeMesh;
+  SolveList& list = *a.solveList;
+  const Instr* sampling = p.compile(equations);
+  double tAssemble = 0, tFactor = 0, tSolve = 0;
+  std::int64_t factorEntries = 0, dofs = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    SystemAssembly system({Space(g, Element::p2())}, true);
+    list.grid = &g;
+    list.mixed = &system;
+    p.run(sampling);
+    list.mixed = nullptr;
+    const auto t1 = Clock::now();
+    const LinearSystem s(std::move(*system.matrix), 1, system.constrained);
+    const auto t2 = Clock::now();
+    std::vector<double> x = system.rhs;
+    s.solve(x, system.value.data());
+    benchmark::DoNotOptimize(x.data());
+    const auto t3 = Clock::now();
+    tAssemble += seconds(t0, t1);
+    tFactor += seconds(t1, t2);
+    tSolve += seconds(t2, t3);
+    factorEntries = s.solver().factorEntries().value_or(0);
+    dofs = system.size();
+  }
+  const double n = double(state.iterations());
+  state.counters["vertices"] = g.nv;
+  state.counters["dofs"] = double(dofs);
+  state.counters["factor_entries"] = double(factorEntries);
+  state.counters["assembly_ms"] = 1e3 * tAssemble / n;
+  state.counters["factor_ms"] = 1e3 * tFactor / n;
+  state.counters["solve_ms"] = 1e3 * tSolve / n;
+  state.counters["peak_MB"] = peakMegabytes();
 }
 
 // The processes of mpirun, or this one alone, with PETSc started: other ranks than 0 report nothing.
@@ -320,6 +398,7 @@ void BM_Solve_PoissonDiscDistributed(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_Solve_PoissonDiscP2)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Solve_PoissonDisc)
     ->Arg(1000)
     ->Arg(10000)

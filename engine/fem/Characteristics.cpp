@@ -140,19 +140,13 @@ Grid::WalkEnd Grid::walkCharacteristic(const A<double>& U, const A<double>& V, d
   }
 }
 
-std::array<double, 2> Grid::convectVertex(const A<std::array<double, 2>>& F, const A<double>& U, const A<double>& V,
-                                         double dt, int vertex) const {
-  if (std::fabs(U[vertex]) + std::fabs(V[vertex]) < 1e-10) return F[vertex];
-  int tri = 0, corner = 0;
-  if (backTriangle(U, V, vertex, tri, corner) != BackStart::found) return F[vertex];
-  double lambda[3] = {0, 0, 0};
+bool Grid::vertexFoot(const A<double>& U, const A<double>& V, double dt, int vertex, int& triangle,
+                      double lambda[3]) const {
+  if (std::fabs(U[vertex]) + std::fabs(V[vertex]) < 1e-10) return false;
+  int corner = 0;
+  if (backTriangle(U, V, vertex, triangle, corner) != BackStart::found) return false;
+  lambda[0] = lambda[1] = lambda[2] = 0;
   lambda[corner] = 1;
-  walkCharacteristic(U, V, lambda, dt, tri);
-  double r0 = 0, r1 = 0;
-  for (int k = 0; k < 3; ++k) {
-    const std::array<double, 2>& f = F[number(t[tri].v[k])];
-    r0 += lambda[k] * f[0];
-    r1 += lambda[k] * f[1];
-  }
-  return {r0, r1};
+  walkCharacteristic(U, V, lambda, dt, triangle);
+  return true;
 }

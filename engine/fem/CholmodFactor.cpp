@@ -77,12 +77,16 @@ class Factor : public CholmodFactor {
   using Api = Cholmod<Int>;
 
 public:
-  explicit Factor(int n) {
+  Factor() {
     Api::start(&c_);
     c_.print = 0;
     c_.error_handler = nullptr;
+    // The fill-reducing ordering is AMD's at every size. METIS's leaves 19 to 33 % fewer factor
+    // entries (unit-disc Poisson, 10^5 to 4*10^6 unknowns) and 6 to 7 % less peak memory from
+    // 5*10^5, but its ordering costs more than the smaller factor saves: analysis and factorisation
+    // together take 1.45 to 2.4 times AMD's.
     c_.nmethods = 1;
-    c_.method[0].ordering = orderingFor(n);
+    c_.method[0].ordering = CHOLMOD_AMD;
     c_.postorder = 1;
     c_.quick_return_if_not_posdef = 1;
   }
@@ -197,9 +201,7 @@ private:
 
 bool needsLongIndices(std::int64_t entries) { return entries > INT_MAX / 32; }
 
-int orderingFor(int) { return CHOLMOD_AMD; }
-
-std::unique_ptr<CholmodFactor> newCholmodFactor(int n, bool longIndices) {
-  if (longIndices) return std::make_unique<Factor<Long>>(n);
-  return std::make_unique<Factor<int>>(n);
+std::unique_ptr<CholmodFactor> newCholmodFactor(bool longIndices) {
+  if (longIndices) return std::make_unique<Factor<Long>>();
+  return std::make_unique<Factor<int>>();
 }

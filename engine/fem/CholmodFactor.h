@@ -26,14 +26,11 @@ protected:
   PivotFigures pivots_;
 };
 
-// A factor for matrices of n unknowns, on CHOLMOD's int interface or its 64-bit one.
-std::unique_ptr<CholmodFactor> newCholmodFactor(int n, bool longIndices);
+// A factor on CHOLMOD's int interface or its 64-bit one.
+std::unique_ptr<CholmodFactor> newCholmodFactor(bool longIndices);
 
 // Whether a matrix of that many entries gets the 64-bit interface, where its factor could pass 2^31
 // entries, which the int one cannot number. The factor of a 2-D
 // mesh holds 14 to 16 times the matrix's entries from 10^6 to 1.6*10^7 unknowns: at 2^31 / 32 entries
 // of the matrix, twice that leaves the int interface's limit out of reach.
 bool needsLongIndices(std::int64_t entries);
-
-// The fill-reducing ordering for n unknowns: CHOLMOD_AMD or CHOLMOD_METIS.
-int orderingFor(int n);

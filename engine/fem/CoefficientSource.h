@@ -15,5 +15,4 @@ public:
   virtual void moveTo(const SamplePoint& p) = 0;
   // 0 for an absent term.
   virtual double value(int unknown, Term::Op op) const = 0;
-  virtual bool present(int unknown, Term::Op op) const = 0;
 };

@@ -1,18 +1,5 @@
 #include "fem/Element.h"
 
-#include "fem/Grid.h"
-
-BarycentricGradients barycentricGradients(const GridTriangle& s) {
-  BarycentricGradients g;
-  for (int j = 0; j < 3; ++j) {
-    const GridVertex& a = *s.v[(j + 1) % 3];
-    const GridVertex& b = *s.v[(j + 2) % 3];
-    g.dx[j] = (a.y - b.y) / (2 * s.area);
-    g.dy[j] = (b.x - a.x) / (2 * s.area);
-  }
-  return g;
-}
-
 void Element::gradients(const BarycentricGradients& g, const double lambda[3], double* dx, double* dy) const {
   double d[kMaxLocal][3];
   shapeSlopes(lambda, d);

@@ -4,15 +4,25 @@
 #include <string_view>
 #include <vector>
 
-struct GridTriangle;
+#include "fem/Grid.h"
 
 // Gradients of the barycentric coordinates of one triangle, constant on it.
 struct BarycentricGradients {
   double dx[3], dy[3];
 };
 
-// (a.y - b.y) / 2A and (b.x - a.x) / 2A for the two other corners a, b of each corner.
-BarycentricGradients barycentricGradients(const GridTriangle& t);
+// (a.y - b.y) / 2A and (b.x - a.x) / 2A for the two other corners a, b of each corner. Inline: the
+// assembly asks for it in every triangle.
+inline BarycentricGradients barycentricGradients(const GridTriangle& s) {
+  BarycentricGradients g;
+  for (int j = 0; j < 3; ++j) {
+    const GridVertex& a = *s.v[(j + 1) % 3];
+    const GridVertex& b = *s.v[(j + 2) % 3];
+    g.dx[j] = (a.y - b.y) / (2 * s.area);
+    g.dy[j] = (b.x - a.x) / (2 * s.area);
+  }
+  return g;
+}
 
 // A finite element on the reference triangle, as data. Its local degrees of freedom come in this
 // order: perVertex for each corner 0, 1, 2; perEdge for each side 0, 1, 2 (side i is opposite corner

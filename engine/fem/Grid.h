@@ -123,9 +123,10 @@ public:
   // Moves (triangle, lambda) backwards for dt, left in dt the time not used.
   WalkEnd walkCharacteristic(const A<double>& U, const A<double>& V, double lambda[3], double& dt,
                              int& triangle) const;
-  // The pair of values F carried to vertex along the characteristic over dt.
-  std::array<double, 2> convectVertex(const A<std::array<double, 2>>& F, const A<double>& U, const A<double>& V,
-                                     double dt, int vertex) const;
+  // The foot of the characteristic through vertex over dt; false when the vertex has no velocity or
+  // no triangle to go back into, and stays its own foot.
+  bool vertexFoot(const A<double>& U, const A<double>& V, double dt, int vertex, int& triangle,
+                  double lambda[3]) const;
 
   void dump(const char* fileName) const;
   void saveMsh(const char* fileName) const;

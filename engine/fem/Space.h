@@ -11,7 +11,6 @@
 struct LocalDofs {
   std::array<int, Element::kMaxLocal> at;  // the first count are set
   int count = 0;
-  std::span<const int> span() const { return {at.data(), std::size_t(count)}; }
   int operator[](int i) const { return at[i]; }
   const int* begin() const { return at.data(); }
   const int* end() const { return at.data() + count; }
@@ -38,6 +37,11 @@ public:
   std::array<int, 2> placeOf(int dof) const;
   // Every pair of degrees of freedom sharing a triangle, and the diagonal.
   SparsePattern pattern() const;
+  // The degrees of freedom in the order files and the host give them: the vertices', then the sides'
+  // in the order the triangles first meet them (triangle by triangle, each from its corner 1 to 2,
+  // 2 to 3, 3 to 1, a side's own from the corner it is met from), then the triangles'. For P1 and
+  // P0 their own order.
+  std::vector<int> outputOrder() const;
 
 private:
   const Grid* g_;

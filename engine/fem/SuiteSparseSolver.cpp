@@ -31,7 +31,7 @@ public:
     release();
     n_ = a.pattern.n;
     if (symmetric) {
-      cholesky_ = newCholmodFactor(n_, needsLongIndices(a.pattern.entries()));
+      cholesky_ = newCholmodFactor(needsLongIndices(a.pattern.entries()));
       if (cholesky_->factorise(a)) {
         pivots_ = cholesky_->pivots();
         checkPivots();

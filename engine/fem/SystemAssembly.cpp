@@ -49,11 +49,16 @@ void SystemAssembly::addEquation(int q, CoefficientSource& c) {
   const Grid& g = spaces_[q].grid();
   const int n = unknowns();
   const TriangleRule& rule = TriangleRule::ofDegree(degree_);
+  // The element matrices of the triangle, one per unknown, added to the matrix once.
+  std::vector<double> local(std::size_t(n) * Element::kMaxLocal * Element::kMaxLocal);
+  std::vector<char> coupled(static_cast<std::size_t>(n));
   for (int k = 0; k < g.nt; ++k) {
     engine::checkInterrupt();
     const GridTriangle& t = g.t[k];
     const BarycentricGradients grad = barycentricGradients(t);
     const LocalDofs rows = spaces_[q].dofs(k);
+    std::fill(local.begin(), local.end(), 0.0);
+    std::fill(coupled.begin(), coupled.end(), 0);
     for (const TrianglePoint& r : rule.points) {
       c.moveTo(pointIn(t, k, r.lambda));
       const double w = r.weight * t.area;
@@ -66,16 +71,27 @@ void SystemAssembly::addEquation(int q, CoefficientSource& c) {
         const double mass = s(Term::self), cx = s(Term::dx), cy = s(Term::dy), lap = s(Term::laplace);
         const double xx = lap + s(Term::dxx), yy = lap + s(Term::dyy), xy = s(Term::dxy), yx = s(Term::dyx);
         if (mass == 0 && cx == 0 && cy == 0 && xx == 0 && yy == 0 && xy == 0 && yx == 0) continue;
+        coupled[u] = 1;
         const Basis trial(spaces_[u].element(), grad, r.lambda);
-        const LocalDofs cols = spaces_[u].dofs(k);
+        const int m = spaces_[u].element().count();
+        double* e = local.data() + std::size_t(u) * Element::kMaxLocal * Element::kMaxLocal;
+        // Products of a test and a trial function first: a symmetric operator gives a symmetric
+        // matrix to the last bit.
         for (int i = 0; i < rows.count; ++i)
-          for (int j = 0; j < cols.count; ++j) {
-            const double e = (mass * trial.phi[j] + cx * trial.dx[j] + cy * trial.dy[j]) * test.phi[i] -
-                             xx * trial.dx[j] * test.dx[i] - yy * trial.dy[j] * test.dy[i] -
-                             xy * trial.dy[j] * test.dx[i] - yx * trial.dx[j] * test.dy[i];
-            (*matrix)(offset_[q] + rows[i], offset_[u] + cols[j]) += w * e;
-          }
+          for (int j = 0; j < m; ++j)
+            e[i * Element::kMaxLocal + j] +=
+                w * (mass * (trial.phi[j] * test.phi[i]) + (cx * trial.dx[j] + cy * trial.dy[j]) * test.phi[i] -
+                     xx * (trial.dx[j] * test.dx[i]) - yy * (trial.dy[j] * test.dy[i]) -
+                     (xy * (trial.dy[j] * test.dx[i]) + yx * (trial.dx[j] * test.dy[i])));
       }
+    }
+    for (int u = 0; u < n; ++u) {
+      if (!coupled[u]) continue;
+      const LocalDofs cols = spaces_[u].dofs(k);
+      const double* e = local.data() + std::size_t(u) * Element::kMaxLocal * Element::kMaxLocal;
+      for (int i = 0; i < rows.count; ++i)
+        for (int j = 0; j < cols.count; ++j)
+          (*matrix)(offset_[q] + rows[i], offset_[u] + cols[j]) += e[i * Element::kMaxLocal + j];
     }
   }
 }
@@ -91,6 +107,8 @@ void SystemAssembly::addRobin(int q, std::span<const int> labels, CoefficientSou
       const GridEdge& e = *t.e[b];
       // Seen once, from the triangle that orients its normal.
       if (e.owner() != &t || !listed(labels, e.where)) continue;
+      EdgeTerms& terms = robin_[long(q) * g.ne + g.number(&e)];
+      terms = EdgeTerms{};
       const LocalDofs rows = spaces_[q].dofs(k);
       for (const SegmentPoint& r : SegmentRule::ofDegree(degree_).points) {
         double lambda[3] = {0, 0, 0};
@@ -105,7 +123,7 @@ void SystemAssembly::addRobin(int q, std::span<const int> labels, CoefficientSou
         const double w = r.weight * e.length;
         const Basis test(spaces_[q].element(), grad, lambda);
         const double f = c.value(0, Term::rhs) / flux;
-        for (int i = 0; i < rows.count; ++i) rhs[offset_[q] + rows[i]] += w * f * test.phi[i];
+        for (int i = 0; i < rows.count; ++i) terms.rhs.emplace_back(offset_[q] + rows[i], w * f * test.phi[i]);
         if (!matrix) continue;
         for (int u = 0; u < n; ++u) {
           const double robin = c.value(u, Term::self) / flux;
@@ -114,11 +132,21 @@ void SystemAssembly::addRobin(int q, std::span<const int> labels, CoefficientSou
           const LocalDofs cols = spaces_[u].dofs(k);
           for (int i = 0; i < rows.count; ++i)
             for (int m = 0; m < cols.count; ++m)
-              (*matrix)(offset_[q] + rows[i], offset_[u] + cols[m]) += w * robin * trial.phi[m] * test.phi[i];
+              terms.matrix.emplace_back(pattern_.find(offset_[q] + rows[i], offset_[u] + cols[m]),
+                                        w * robin * trial.phi[m] * test.phi[i]);
         }
       }
     }
   }
+}
+
+void SystemAssembly::finish() {
+  for (const auto& [edge, terms] : robin_) {
+    for (const auto& [at, v] : terms.rhs) rhs[at] += v;
+    if (matrix)
+      for (const auto& [at, v] : terms.matrix) matrix->values[at] += v;
+  }
+  robin_.clear();
 }
 
 void SystemAssembly::addDirichlet(int q, std::span<const int> labels, CoefficientSource& c) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <span>
 #include <vector>
@@ -27,9 +28,12 @@ public:
   // its right-hand side.
   void addEquation(int q, CoefficientSource& c);
   // With a dnu term on the edges with these labels: the Robin term and the boundary right-hand side.
+  // A later condition of equation q on the same edge replaces the earlier one.
   void addRobin(int q, std::span<const int> labels, CoefficientSource& c);
   // Dirichlet values of unknown q at every degree of freedom of the edges with these labels.
   void addDirichlet(int q, std::span<const int> labels, CoefficientSource& c);
+  // Adds the boundary terms kept by addRobin, once the statements have run.
+  void finish();
 
   // Null when built without matrix.
   std::unique_ptr<SparseMatrix<double>> matrix;
@@ -38,6 +42,12 @@ public:
   std::vector<double> value;  // of the constrained unknowns
 
 private:
+  // The Robin terms of one equation on one edge: positions in the matrix values and in rhs.
+  struct EdgeTerms {
+    std::vector<std::pair<long, double>> matrix;
+    std::vector<std::pair<int, double>> rhs;
+  };
+  std::map<long, EdgeTerms> robin_;  // by equation * edges + edge
   std::vector<Space> spaces_;
   std::vector<int> offset_;
   SparsePattern pattern_;

@@ -165,11 +165,8 @@ Expr* referenceOperator(Analyser& a) {
   const RefItem* refs = referenceList(a, word, op == tkInt ? &degree : nullptr);
   if (op == tkInt) {
     // The default rule follows the degree of the arrays the integrand reads.
-    const int outer = a.arrayDegree;
-    a.arrayDegree = 0;
-    const Expr* integrand = parenthesised(a);
-    const int arrays = a.arrayDegree;
-    a.arrayDegree = std::max(outer, arrays);
+    int arrays = 0;
+    const Expr* integrand = withArrayDegree(a, arrays, [&] { return parenthesised(a); });
     return node<Eintegral>(a, integrand, refs, degree, &a, arrays);
   }
   if (op == tkId) return node<EHeavyside>(a, refs, &a);

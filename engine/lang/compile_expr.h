@@ -1,6 +1,8 @@
 #pragma once
+#include <algorithm>
 
-class Analyser;
+#include "lang/analyser.h"
+
 class Expr;
 struct Iden;
 
@@ -23,3 +25,20 @@ int GetExprs(Analyser& a, Expr** slots, int max);
 // Named arguments name = expression, separated by commas, into the slot of the matching name.
 void FindArgs(Analyser& a, int n, const char* const names[], Expr* slots[]);
 
+
+// What compile() returns, with in degree the highest polynomial degree of the arrays it reads (0 for
+// none); the expression around it counts them too.
+template <class F>
+auto withArrayDegree(Analyser& a, int& degree, F&& compile) {
+  const int outer = a.arrayDegree;
+  a.arrayDegree = 0;
+  auto e = compile();
+  degree = a.arrayDegree;
+  a.arrayDegree = std::max(outer, degree);
+  return e;
+}
+
+// One expression with that degree.
+inline Expr* compileExpr(Analyser& a, int& degree) {
+  return withArrayDegree(a, degree, [&] { return compileExpr(a); });
+}

@@ -68,7 +68,9 @@ const Instr* saveStatement(Analyser& a) {
   std::vector<SavedValue> values;
   for (;;) {
     const Iden* array = arrayAlone(a, true);
-    values.push_back({compileExpr(a), array});
+    int degree = 0;
+    const Expr* value = compileExpr(a, degree);
+    values.push_back({value, array, degree});
     if (a.symbol != tkComma) break;
     nextSymbol(a);
   }

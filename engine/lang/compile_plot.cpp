@@ -38,7 +38,9 @@ std::vector<PlotItem> plotItems(Analyser& a) {
       items.push_back({a.curIden, nullptr});
       nextSymbol(a);
     } else {
-      items.push_back({nullptr, compileExpr(a)});
+      PlotItem e;
+      e.expr = compileExpr(a, e.degree);
+      items.push_back(e);
     }
     if (a.symbol != tkComma) return items;
     nextSymbol(a);
@@ -70,7 +72,8 @@ const Instr* plot3dStatement(Analyser& a) {
   } else {
     mesh = currentMesh(a);
   }
-  const Expr* value = compileExpr(a);
+  PlotItem value;
+  value.expr = compileExpr(a, value.degree);
   expect(a, tkRParen);
   return a.make<Iplot3d>(&a, value, mesh, picture);
 }

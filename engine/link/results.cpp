@@ -1,13 +1,17 @@
 #include "link/results.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "fem/Grid.h"
+#include "fem/Quarters.h"
+#include "fem/Space.h"
 #include "runtime/plotcapture.h"
 #include "lang/analyser.h"
 #include "lang/charsource.h"
@@ -66,21 +70,50 @@ struct MeshTables {
   HostBlock<int> triangles;
 };
 
-MeshTables meshTables(const Grid& g) {
-  MeshTables m{hostBlock<double>(std::size_t(g.nv) * 3, kWhere), hostBlock<int>(std::size_t(g.nt) * 5, kWhere)};
-  double* c = m.coordinates.get();
-  for (int i = 0; i < g.nv; ++i) {
+// Rows of coordinates: number from 0, x, y; rows of triangles: number from 0, three row numbers from 1, 0.
+MeshTables tables(const std::vector<std::array<double, 2>>& points, const std::vector<std::array<int, 3>>& corners) {
+  const int n = int(points.size()), m = int(corners.size());
+  MeshTables t{hostBlock<double>(std::size_t(n) * 3, kWhere), hostBlock<int>(std::size_t(m) * 5, kWhere)};
+  double* c = t.coordinates.get();
+  for (int i = 0; i < n; ++i) {
     c[i] = i;
-    c[g.nv + i] = g.v[i].x;
-    c[2 * g.nv + i] = g.v[i].y;
+    c[n + i] = points[i][0];
+    c[2 * n + i] = points[i][1];
   }
-  int* t = m.triangles.get();
-  for (int k = 0; k < g.nt; ++k) {
-    t[k] = k;
-    for (int j = 0; j < 3; ++j) t[(j + 1) * g.nt + k] = g.number(g.t[k].v[j]) + 1;
-    t[4 * g.nt + k] = 0;
+  int* r = t.triangles.get();
+  for (int k = 0; k < m; ++k) {
+    r[k] = k;
+    for (int j = 0; j < 3; ++j) r[(j + 1) * m + k] = corners[k][j] + 1;
+    r[4 * m + k] = 0;
   }
-  return m;
+  return t;
+}
+
+MeshTables meshTables(const Grid& g) {
+  std::vector<std::array<double, 2>> points(std::size_t(g.nv));
+  for (int i = 0; i < g.nv; ++i) points[i] = {g.v[i].x, g.v[i].y};
+  std::vector<std::array<int, 3>> corners(std::size_t(g.nt));
+  for (int k = 0; k < g.nt; ++k)
+    for (int j = 0; j < 3; ++j) corners[k][j] = g.number(g.t[k].v[j]);
+  return tables(points, corners);
+}
+
+// For P2 values: one row per degree of freedom in the files' order, and each triangle as four.
+MeshTables quarterTables(const Space& s) {
+  const std::vector<int> order = s.outputOrder();
+  std::vector<int> row(order.size());
+  std::vector<std::array<double, 2>> points(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    row[order[i]] = int(i);
+    points[i] = s.point(order[i]);
+  }
+  std::vector<std::array<int, 3>> corners;
+  corners.reserve(4 * std::size_t(s.grid().nt));
+  for (int k = 0; k < s.grid().nt; ++k) {
+    const LocalDofs d = s.dofs(k);
+    for (const auto& q : kQuarters) corners.push_back({row[d[q[0]]], row[d[q[1]]], row[d[q[2]]]});
+  }
+  return tables(points, corners);
 }
 
 }  // namespace
@@ -110,21 +143,24 @@ extern "C" void get_vl_result_(char* text, int* mode, double** coordinates, int*
     } else if (!g) {
       return refuse("No mesh has been built yet", msg, status);
     }
+    const bool p2 = m != 2 && &engine::plotCapture->element == &Element::p2();
+    const Space space(*g, p2 ? Element::p2() : Element::p1());
     MeshTables mesh;
-    if (m != 1) mesh = meshTables(*g);
+    if (m != 1) mesh = p2 ? quarterTables(space) : meshTables(*g);
     HostBlock<double> v;
     if (m != 2) {
       const std::vector<double>& captured = engine::plotCapture->values;
       v = hostBlock<double>(captured.size(), kWhere);
-      std::copy(captured.begin(), captured.end(), v.get());
+      const std::vector<int> order = space.outputOrder();
+      for (std::size_t i = 0; i < captured.size(); ++i) v.get()[i] = captured[order[i]];
       *nval = int(captured.size());
       *vcols = 1;
       *values = v.release();
     }
     if (m != 1) {
-      *nv = g->nv;
+      *nv = space.size();
       *ccols = 3;
-      *nt = g->nt;
+      *nt = (p2 ? 4 : 1) * g->nt;
       *tcols = 5;
       *coordinates = mesh.coordinates.release();
       *triangles = mesh.triangles.release();

@@ -49,6 +49,7 @@ public:
   double residual() const override { return report_.residual; }
 
 private:
+  PetscInUse inUse_;
   Owned<PetscOptions, PetscOptionsDestroy> options_;
   Owned<Mat, MatDestroy> matrix_;
   std::optional<KrylovMethod> method_;

@@ -80,6 +80,7 @@ private:
           "MatCreateSeqAIJWithArrays");
   }
 
+  PetscInUse inUse_;
   SparseMatrix<double> a_{SparsePattern{}};
   std::vector<PetscInt> rowptr_, col_;  // a's indices, when PetscInt is not int
   int n_ = 0;
@@ -101,6 +102,10 @@ __attribute__((visibility("default"))) void velmora_petsc_finish() {
   PetscBool started = PETSC_FALSE, ended = PETSC_FALSE;
   PetscInitialized(&started);
   PetscFinalized(&ended);
-  if (started && !ended) PetscFinalize();
+  if (!started || ended) return;
+  // A solver still kept keeps PETSc in one process; over the processes of mpirun MPI must end.
+  int size = 1;
+  MPI_Comm_size(PETSC_COMM_WORLD, &size);
+  if (PetscInUse::none() || size > 1) PetscFinalize();
 }
 }

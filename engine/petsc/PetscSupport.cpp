@@ -58,6 +58,11 @@ void check(PetscErrorCode code, const char* call) {
   throw ErrorExec(Chaine((std::string(" PETSc failed in ") + call + ": " + (text ? text : "unknown error")).c_str()));
 }
 
+std::atomic<int>& PetscInUse::count() {
+  static std::atomic<int> solvers{0};
+  return solvers;
+}
+
 void startPetsc(const std::vector<std::string>& options) {
   PetscBool started = PETSC_FALSE, ended = PETSC_FALSE;
   check(PetscInitialized(&started), "PetscInitialized");
@@ -96,8 +101,20 @@ IterationReport KrylovMethod::solve(Vec rhs, Vec x) {
     reason = iterate(rhs, x, r.handle, report);
     report.iterations += before;
   }
-  if (reason <= 0 || !std::isfinite(report.residual)) notConverged(report, reason);
+  if (reason <= 0 || !std::isfinite(report.residual) || !withinTolerance(report, reason))
+    notConverged(report, reason);
   return report;
+}
+
+// A method that stops by its own count (preonly, a fixed number of iterations) or on another norm
+// than the true residual's may say it converged where the answer is far off: the true residual
+// decides, within a hundred times the relative tolerance (rounding, and the drift of the residual
+// the method updates). An absolute tolerance the user set is the method's own.
+bool KrylovMethod::withinTolerance(const IterationReport& report, KSPConvergedReason reason) const {
+  PetscReal rtol = 0, atol = 0, dtol = 0;
+  PetscInt most = 0;
+  check(KSPGetTolerances(ksp_.handle, &rtol, &atol, &dtol, &most), "KSPGetTolerances");
+  return reason == KSP_CONVERGED_ATOL || !(rtol > 0) || report.residual <= 100 * rtol;
 }
 
 void KrylovMethod::configure(bool symmetric) {

@@ -3,6 +3,7 @@
 // start of PETSc, its errors, object handles, the options of a solver, and the method.
 #include <petscksp.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,20 @@ void check(PetscErrorCode code, const char* call);
 // would take the host's signals: they stay off. Its errors come back as codes, without a message on
 // standard error.
 void startPetsc(const std::vector<std::string>& options);
+
+// Held by every solver: PETSc may only end once no solver holds its objects (a solver kept by a
+// with name of a session that lives on keeps PETSc). The count is the process's, as PETSc is.
+class PetscInUse {
+public:
+  PetscInUse() { ++count(); }
+  ~PetscInUse() { --count(); }
+  PetscInUse(const PetscInUse&) = delete;
+  PetscInUse& operator=(const PetscInUse&) = delete;
+  static bool none() { return count() == 0; }
+
+private:
+  static std::atomic<int>& count();
+};
 
 // An object handle destroyed with its owner.
 template <class T, PetscErrorCode (*destroy)(T*)>
@@ -53,6 +68,7 @@ public:
 
 private:
   void configure(bool symmetric);
+  bool withinTolerance(const IterationReport& report, KSPConvergedReason reason) const;
   KSPConvergedReason iterate(Vec rhs, Vec x, Vec r, IterationReport& report);
 
   MPI_Comm comm_;

@@ -65,7 +65,6 @@ public:
     a_.SetPoint(p.onTriangle, p.x, p.y, p.label, p.lambda, p.vertex, p.edgeCode, p.triangle);
   }
   double value(int unknown, Term::Op op) const override { return terms_.value(unknown, op); }
-  bool present(int unknown, Term::Op op) const override { return terms_.present(unknown, op); }
 
 private:
   Analyser& a_;

@@ -185,6 +185,7 @@ void solveMixed(Analyser& a, SolveList& list, Grid& g, Iden* with, int r, const 
     body->execute();
     requireEquations(list);
   }
+  system.finish();
   auto build = [&] {
     auto s = std::make_unique<LinearSystem>(std::move(*system.matrix), 1, system.constrained, with != nullptr);
     tracePivot(s->solver().smallestPivot());

@@ -1,5 +1,6 @@
 #include "runtime/functionfiles.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -7,12 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "core/AtomicFile.h"
 #include "runtime/CTab.h"
 #include "runtime/ContextScope.h"
 #include "runtime/Digits.h"
+#include "runtime/SupportPoint.h"
+#include "fem/Quarters.h"
 #include "fem/Grid.h"
 #include "lang/analyser.h"
 #include "core/clerror.h"
@@ -80,6 +84,14 @@ private:
   int line_ = 1;
 };
 
+// The space whose support points a saved expression is written at: the continuous element of the
+// highest degree of the arrays it reads, P1 when that is 0 or 1.
+Space savedSpace(const Grid& g, int degree) {
+  for (const Element* e : Element::all())
+    if (e->continuous() && e->degree == std::max(degree, 1)) return Space(g, *e);
+  return Space(g, Element::p1());
+}
+
 }  // namespace
 
 void Isave::execute() const {
@@ -100,52 +112,64 @@ void Isave::saveValues(const std::string& name, bool outline) const {
   Grid& g = builtGrid(mesh, "save");
   const int digits = significantDigits(a.digits);
   const Expr* value = values.front().value;
+  const int degree = values.front().degree;
   AtomicFile file(name);
   std::ostream& out = file.stream();
   {
     const ContextScope scope(a, &g);
     a.activeMesh = &g;
     if (verbosity >= 0) std::printf("\t\t save  function %s grid = %d in %s\n", mesh->name.c_str(), g.identity(), name.c_str());
-    double lambda[3] = {0, 0, 0};
     if (!outline) {
-      out << g.nv << '\n';
-      for (int j = 0; j < g.nv; ++j) {
-        const GridVertex& p = g.v[j];
-        const int onTriangle = a.onTriangle;
-        a.SetPoint(0, p.x, p.y, p.where, lambda, j, -1, -1);
-        out << numberText(value->eval(), digits) << '\n';
-        a.onTriangle = onTriangle;
-      }
+      const Space s = savedSpace(g, degree);
+      out << s.size() << '\n';
+      for (const int d : s.outputOrder())
+        out << numberText(atSupportPoint(a, s, d, [&] { return value->eval(); }), digits) << '\n';
     } else {
-      for (int i = 0; i < g.nt; ++i) {
-        for (int k : {0, 1, 2, 0}) {
-          const GridVertex& p = *g.t[i].v[k];
-          lambda[k] = 1;
-          const int onTriangle = a.onTriangle;
-          a.SetPoint(1, p.x, p.y, p.where, lambda, g.number(&p), k, i);
-          out << numberText(p.x, digits) << '\t' << numberText(p.y, digits) << '\t'
-              << numberText(value->eval(), digits) << '\n';
-          lambda[k] = 0;
-          a.onTriangle = onTriangle;
-        }
-        out << "\n\n";
-      }
+      outlines(out, g, *value, degree, digits);
     }
   }
   file.commit();
 }
 
+void Isave::outlines(std::ostream& out, const Grid& g, const Expr& value, int degree, int digits) const {
+  Analyser& a = *program;
+  static constexpr int kWhole[1][3] = {{0, 1, 2}};
+  // As the pictures: the quarters through the side midpoints from degree 2 on.
+  const Space s(g, degree >= 2 ? Element::p2() : Element::p1());
+  const std::span<const int[3]> pieces = degree >= 2 ? std::span<const int[3]>(kQuarters) : kWhole;
+  for (int i = 0; i < g.nt; ++i) {
+    const GridTriangle& t = g.t[i];
+    const LocalDofs dofs = s.dofs(i);
+    for (const int(&piece)[3] : pieces) {
+      for (const int c : {piece[0], piece[1], piece[2], piece[0]}) {
+        const std::array<double, 2> at = s.point(dofs[c]);
+        const bool corner = c < 3;
+        const int onTriangle = a.onTriangle;
+        a.SetPoint(1, at[0], at[1], corner ? t.v[c]->where : t.where, s.element().nodes[c].data(),
+                   corner ? g.number(t.v[c]) : -1, corner ? c : -1, i);
+        out << numberText(at[0], digits) << '\t' << numberText(at[1], digits) << '\t'
+            << numberText(value.eval(), digits) << '\n';
+        a.onTriangle = onTriangle;
+      }
+      out << "\n\n";
+    }
+  }
+}
+
 void Iread::execute() const {
-  if (target->element != &Element::p1()) throw ErrorExec(Chaine(" read: only femp1 arrays can be read from a file"));
   Grid& g = builtGrid(mesh, "read");
   const std::string name = buildText(file);
   InputFile in;
   openInputFile(in, name);
   FunctionFileInput input(in, name);
   const int n = input.count();
-  if (n != g.nv) throw ErrorExec(Chaine(" Wrong dimension"));
-  Function fresh(Element::p1(), &g, n);
-  for (int j = 0; j < n; ++j) fresh.values.cc[j] = input.value();
+  const Space s(g, *target->element);
+  if (n != s.size() && target->element == &Element::p2())
+    throw ErrorExec(Chaine((" read: a femp2 array on this mesh has " + std::to_string(s.size()) +
+                            " values, one per vertex and one per side").c_str()));
+  if (n != s.size()) throw ErrorExec(Chaine(" Wrong dimension"));
+  Function fresh(*target->element, &g, n);
+  for (const int d : s.outputOrder()) fresh.values.cc[d] = input.value();
   target->mesh = mesh;
   target->take(fresh);
 }

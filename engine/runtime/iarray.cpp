@@ -4,6 +4,7 @@
 
 #include "runtime/CTab.h"
 #include "runtime/ContextScope.h"
+#include "runtime/SupportPoint.h"
 #include "fem/Grid.h"
 #include "lang/analyser.h"
 #include "core/clerror.h"
@@ -61,24 +62,7 @@ void Iarray::atSupportPoints(CTab& u, Grid& g) const {
   if (verbosity > 10)
     std::printf(" old g %d new g %d cc=%p\n", identity(u.g), g.identity(), static_cast<void*>(fresh.values.cc));
   const ContextScope scope(a, &g);
-  const double zero[3] = {0, 0, 0};
-  for (int j = 0; j < g.nv; ++j) {
-    const GridVertex& p = g.v[j];
-    const int onTriangle = a.onTriangle;
-    a.SetPoint(0, p.x, p.y, p.where, zero, j, -1, -1);
-    fresh.values.cc[j] = value->eval();
-    a.onTriangle = onTriangle;
-  }
-  // The other degrees of freedom, at their place in a triangle holding them.
-  for (int d = g.nv; d < space.size(); ++d) {
-    const std::array<int, 2> place = space.placeOf(d);
-    const std::array<double, 2> at = space.point(d);
-    const std::array<double, 3>& lambda = u.element->nodes[place[1]];
-    const int onTriangle = a.onTriangle;
-    a.SetPoint(0, at[0], at[1], g.t[place[0]].where, lambda.data(), -1, -1, place[0]);
-    fresh.values.cc[d] = value->eval();
-    a.onTriangle = onTriangle;
-  }
+  for (int d = 0; d < space.size(); ++d) fresh.values.cc[d] = atSupportPoint(a, space, d, [&] { return value->eval(); });
   if (verbosity > 10)
     std::printf("after ft=%p %s=  (min = %g max = %g)  cc=%pdl %p\n", static_cast<void*>(target),
                 target->name.c_str(), double(fresh.values.min()), double(fresh.values.max()),

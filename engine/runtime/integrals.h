@@ -15,7 +15,7 @@ class TriangleRule;
 class Eintegral : public Expr {
 public:
   // arrayDegree: the highest of the arrays the integrand reads; beyond 1 the default rule in the
-  // triangles is the one exact for products of two of them.
+  // triangles is the one exact for products of two of them and a linear coefficient.
   Eintegral(const Expr* integrand, const RefItem* refs, const Expr* degree, Analyser* program, int arrayDegree = 1);
   double eval() const override;
   const Expr* d(Derivation& dv) const override;

@@ -1,6 +1,7 @@
 #include "runtime/plot.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -8,6 +9,9 @@
 #include <utility>
 
 #include "fem/Grid.h"
+#include "fem/Quarters.h"
+#include "fem/Space.h"
+#include "runtime/SupportPoint.h"
 #include "runtime/GridPicture.h"
 #include "graphics/Picture.h"
 #include "graphics/PostScript.h"
@@ -68,20 +72,13 @@ Grid& gridOf(const Iden* mesh) {
   return *g;
 }
 
-// Evaluations at a point keep the statement's onTriangle.
-double valueAt(Analyser& a, const Expr& e, double x, double y, int label, const double* lambda, int vertex,
-              int triangle) {
+// An evaluation at a point of a triangle keeps the statement's onTriangle.
+double valueAt(Analyser& a, const Expr& e, double x, double y, int label, const double* lambda, int triangle) {
   const int onTriangle = a.onTriangle;
-  a.SetPoint(0, x, y, label, lambda, vertex, -1, triangle);
+  a.SetPoint(0, x, y, label, lambda, -1, -1, triangle);
   const double v = e.eval();
   a.onTriangle = onTriangle;
   return v;
-}
-
-double atVertex(Analyser& a, const Grid& g, const Expr& e, int k) {
-  static constexpr double zero[3] = {0, 0, 0};
-  const GridVertex& p = g.v[k];
-  return valueAt(a, e, p.x, p.y, p.where, zero, k, -1);
 }
 
 double atCentroid(Analyser& a, const Grid& g, const Expr& e, int k) {
@@ -89,7 +86,37 @@ double atCentroid(Analyser& a, const Grid& g, const Expr& e, int k) {
   const GridTriangle& t = g.t[k];
   const double x = (t.v[0]->x + t.v[1]->x + t.v[2]->x) / 3;
   const double y = (t.v[0]->y + t.v[1]->y + t.v[2]->y) / 3;
-  return valueAt(a, e, x, y, t.where, third, -1, k);
+  return valueAt(a, e, x, y, t.where, third, k);
+}
+
+// The value at the centroid of quarter q of triangle k (fem/Quarters.h).
+double atQuarterCentroid(Analyser& a, const Grid& g, const Expr& e, int k, int q) {
+  const std::vector<std::array<double, 3>>& nodes = Element::p2().nodes;
+  double lambda[3] = {0, 0, 0};
+  for (const int c : kQuarters[q])
+    for (int j = 0; j < 3; ++j) lambda[j] += nodes[c][j] / 3;
+  const GridTriangle& t = g.t[k];
+  const double x = lambda[0] * t.v[0]->x + lambda[1] * t.v[1]->x + lambda[2] * t.v[2]->x;
+  const double y = lambda[0] * t.v[0]->y + lambda[1] * t.v[1]->y + lambda[2] * t.v[2]->y;
+  return valueAt(a, e, x, y, t.where, lambda, k);
+}
+
+bool quartered(const PlotItem& e) { return e.degree >= 2; }
+
+// The space whose support points an item is drawn at: the vertices, and the side midpoints for P2.
+Space drawnSpace(const Grid& g, const PlotItem& e) { return Space(g, quartered(e) ? Element::p2() : Element::p1()); }
+
+// The item's values at the support points of its drawn space, in their order.
+std::vector<double> atDrawnPoints(Analyser& a, const Grid& g, const PlotItem& e) {
+  const Space s = drawnSpace(g, e);
+  std::vector<double> v(std::size_t(s.size()));
+  for (int d = 0; d < s.size(); ++d) v[d] = atSupportPoint(a, s, d, [&] { return e.expr->eval(); });
+  return v;
+}
+
+// The picture mesh of those points.
+picture::MeshArrays drawnArrays(const Grid& g, const PlotItem& e) {
+  return quartered(e) ? quarterArrays(g) : gridArrays(g);
 }
 
 bool inWindow(const GridTriangle& t) {
@@ -131,7 +158,7 @@ void PlotList::execute() const {
       continue;
     }
     a.activeMesh = a.grid = g;
-    extrema(*g, *item.expr, r);
+    extrema(*g, item, r);
   }
   if (!r.any) return nothingToPlot();
   traceExtrema(r);
@@ -148,7 +175,7 @@ void PlotList::execute() const {
     }
     Grid* active = a.activeMesh;
     a.activeMesh = a.grid = g;
-    values(*g, *item.expr, r, page);
+    values(*g, item, r, page);
     a.activeMesh = active;
     a.grid = nullptr;
   }
@@ -159,8 +186,9 @@ void PlotList::execute() const {
   }
 }
 
-void Iplot::extrema(const Grid& g, const Expr& e, Range& r) const {
-  std::vector<char> seen(g.nv, 0);
+void Iplot::extrema(const Grid& g, const PlotItem& item, Range& r) const {
+  const Space s = drawnSpace(g, item);
+  std::vector<char> seen(s.size(), 0);
   for (int k = 0; k < g.nt; ++k) {
     const GridTriangle& t = g.t[k];
     ++r.visited;
@@ -168,11 +196,10 @@ void Iplot::extrema(const Grid& g, const Expr& e, Range& r) const {
       ++r.outside;
       continue;
     }
-    for (const GridVertex* p : t.v) {
-      const int i = g.number(p);
-      if (seen[i]) continue;
-      seen[i] = 1;
-      r.add(atVertex(*program, g, e, i));
+    for (const int d : s.dofs(k)) {
+      if (seen[d]) continue;
+      seen[d] = 1;
+      r.add(atSupportPoint(*program, s, d, [&] { return item.expr->eval(); }));
     }
   }
 }
@@ -183,26 +210,28 @@ void Iplot::traceExtrema(const Range& r) const {
                 r.outside, r.visited);
 }
 
-void Iplot::values(Grid& g, const Expr& e, const Range&, picture::Picture* page) const {
-  auto capture = engine::hostMode ? std::make_unique<PlotCapture>(&g) : nullptr;
-  std::vector<double> drawn(page ? g.nv : 0);
-  for (int k = 0; k < g.nv; ++k) {
-    const double v = atVertex(*program, g, e, k);
-    if (capture) capture->values[k] = v;
-    if (page) drawn[k] = v;
+void Iplot::values(Grid& g, const PlotItem& item, const Range&, picture::Picture* page) const {
+  std::vector<double> drawn = atDrawnPoints(*program, g, item);
+  if (engine::hostMode) {
+    auto capture = std::make_unique<PlotCapture>(&g, drawnSpace(g, item).element());
+    capture->values = drawn;
+    engine::plotCapture = std::move(capture);
   }
-  if (capture) engine::plotCapture = std::move(capture);
-  if (page) page->layers.push_back({gridArrays(g), picture::Shading::vertices, std::move(drawn)});
+  if (page) page->layers.push_back({drawnArrays(g, item), picture::Shading::vertices, std::move(drawn)});
 }
 
-void IplotP0::extrema(const Grid& g, const Expr& e, Range& r) const {
+void IplotP0::extrema(const Grid& g, const PlotItem& item, Range& r) const {
   for (int k = 0; k < g.nt; ++k) {
     ++r.visited;
     if (!inWindow(g.t[k])) {
       ++r.outside;
       continue;
     }
-    r.add(atCentroid(*program, g, e, k));
+    if (!quartered(item)) {
+      r.add(atCentroid(*program, g, *item.expr, k));
+      continue;
+    }
+    for (int q = 0; q < 4; ++q) r.add(atQuarterCentroid(*program, g, *item.expr, k, q));
   }
 }
 
@@ -212,13 +241,16 @@ void IplotP0::traceExtrema(const Range& r) const {
                 r.outside, r.visited);
 }
 
-void IplotP0::values(Grid& g, const Expr& e, const Range& r, picture::Picture* page) const {
-  std::vector<double> drawn(page ? g.nt : 0);
-  for (int k = 0; k < g.nt; ++k) {
-    const double v = atCentroid(*program, g, e, k);
-    if (page) drawn[k] = v;
-  }
-  if (page) page->layers.push_back({gridArrays(g), picture::Shading::triangles, std::move(drawn)});
+void IplotP0::values(Grid& g, const PlotItem& item, const Range& r, picture::Picture* page) const {
+  const bool p2 = quartered(item);
+  const int pieces = p2 ? 4 : 1;
+  std::vector<double> drawn(page ? std::size_t(pieces) * g.nt : 0);
+  for (int k = 0; k < g.nt; ++k)
+    for (int q = 0; q < pieces; ++q) {
+      const double v = p2 ? atQuarterCentroid(*program, g, *item.expr, k, q) : atCentroid(*program, g, *item.expr, k);
+      if (page) drawn[std::size_t(k) * pieces + q] = v;
+    }
+  if (page) page->layers.push_back({drawnArrays(g, item), picture::Shading::triangles, std::move(drawn)});
   if (verbosity >= 2) std::printf("\t min=%g\n\t max=%g\n", double(r.min), double(r.max));
 }
 
@@ -228,11 +260,7 @@ void Iplot3d::execute() const {
   PictureFile file(picture);
   Grid& g = gridOf(mesh);
   a.activeMesh = a.grid = &g;
-  picture::Picture* page = file.page();
-  std::vector<double> drawn(page ? g.nv : 0);
-  for (int k = 0; k < g.nv; ++k) {
-    const double v = atVertex(a, g, *value, k);
-    if (page) drawn[k] = v;
-  }
-  if (page) page->layers.push_back({gridArrays(g), picture::Shading::surface, std::move(drawn)});
+  std::vector<double> drawn = atDrawnPoints(a, g, value);
+  if (picture::Picture* page = file.page())
+    page->layers.push_back({drawnArrays(g, value), picture::Shading::surface, std::move(drawn)});
 }

@@ -2,19 +2,23 @@
 #include <memory>
 #include <vector>
 
+#include "fem/Element.h"
+
 class Grid;
 
-// The values of one plotted expression at the vertices of one grid, kept for the host while the
-// engine runs for it. Holds a counted reference on the grid, so the mesh may be rebuilt meanwhile.
+// The values of one plotted expression at the degrees of freedom of one space (P1: the vertices; P2:
+// the vertices, then the side midpoints), kept for the host while the engine runs for it. Holds a
+// counted reference on the grid, so the mesh may be rebuilt meanwhile.
 class PlotCapture {
 public:
-  explicit PlotCapture(Grid* g);
+  explicit PlotCapture(Grid* g, const Element& e = Element::p1());
   ~PlotCapture();
   PlotCapture(const PlotCapture&) = delete;
   PlotCapture& operator=(const PlotCapture&) = delete;
 
   Grid* grid() const { return grid_; }
-  std::vector<double> values;  // one per vertex, in vertex order
+  const Element& element;
+  std::vector<double> values;  // one per degree of freedom, in the space's order
 
 private:
   Grid* grid_;

@@ -10,6 +10,7 @@ class Expr;
 struct SavedValue {
   const Expr* value;
   const Iden* array;  // null for any other expression
+  int degree = 0;     // the highest of the arrays it reads
 };
 
 // VTK files are binary unless the predefined number vtkascii is nonzero.

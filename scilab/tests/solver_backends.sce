@@ -49,4 +49,21 @@ if built then
   [c, t, again] = getvlResult("u");
   check(and(again == direct), "CHOLMOD after PETSc");
 end
+
+// A Scilab whose engine has no PETSc library beside it (a copy of the engine alone, found first):
+// the toolbox loads and solves, and asking for PETSc is an error that says why.
+alone = TMPDIR + "/alone";
+mkdir(alone);
+check(copyfile(fileparts(VELMORA_LOADER, "path") + "/lib/libvelmora_engine.so", alone), "the copy of the engine");
+child = TMPDIR + "/solver_backends.sce";
+mputl(["exec(""" + VELMORA_LOADER + """, -1);"
+       "vl_exec(""border a(t=0,2*pi){x=cos(t);y=sin(t);}; mesh th = buildmesh(a(20));"", ""quiet"");"
+       "vl_exec(""solve(u) { pde(u) -laplace(u) = 1; on(a) u = 0; }; print(""""solved"""");"", ""quiet"");"
+       "setenv(""VELMORA_SOLVER"", ""petsc"");"
+       "try; vl_exec(""solve(u) { pde(u) -laplace(u) = 1; on(a) u = 0; };"", ""quiet""); catch; mprintf(""%s\n"", strcat(lasterror(), "" "")); end"
+       "exit(0);"], child);
+[out, status] = unix_g("LD_LIBRARY_PATH=" + alone + " scilab-cli -nwni -nb -f " + child);
+check(status == 0, "the child Scilab failed: " + strcat(out, "|"));
+check(or(out == "solved"), "the child Scilab solved nothing: " + strcat(out, "|"));
+check(grep(out, "The PETSc solver is not available") <> [], "without the PETSc library: " + strcat(out, "|"));
 exit(0);

@@ -167,23 +167,32 @@ TEST(Characteristics, WalkFromAnyStartPointReachesTheFoot) {
     }
 }
 
-TEST(Characteristics, ConvectedVertexValuesAreTheValuesAtTheFoot) {
+TEST(Characteristics, VertexFootIsThePointTheVelocityCameFrom) {
   auto g = Square(5);
-  A<std::array<double, 2>> f(g->nv);
-  for (int i = 0; i < g->nv; ++i) f[i] = {g->v[i].x, 2 * g->v[i].y};
   Velocity still(*g, 0, 0), right(*g, 1, 0), diagonal(*g, 0.5, -0.5);
+  // The foot's position, from its triangle and weights.
+  auto foot = [&](const Velocity& w, double dt, int i) {
+    int t = -1;
+    double l[3];
+    EXPECT_TRUE(g->vertexFoot(w.U, w.V, dt, i, t, l)) << i;
+    const GridTriangle& k = g->t[t];
+    return std::array<double, 2>{l[0] * k.v[0]->x + l[1] * k.v[1]->x + l[2] * k.v[2]->x,
+                                 l[0] * k.v[0]->y + l[1] * k.v[1]->y + l[2] * k.v[2]->y};
+  };
   for (int i = 0; i < g->nv; ++i) {
-    EXPECT_EQ(g->convectVertex(f, still.U, still.V, 0.3, i), f[i]);
+    int t = -1;
+    double l[3];
+    EXPECT_FALSE(g->vertexFoot(still.U, still.V, 0.3, i, t, l)) << i;
     const double x = g->v[i].x, y = g->v[i].y;
     if (x >= 1) {
-      const auto r = g->convectVertex(f, right.U, right.V, 0.3, i);
+      const auto r = foot(right, 0.3, i);
       EXPECT_NEAR(r[0], x - 0.3, 1e-5) << i;
-      EXPECT_NEAR(r[1], 2 * y, 1e-5) << i;
+      EXPECT_NEAR(r[1], y, 1e-5) << i;
     }
     if (x >= 1 && y <= 3) {
-      const auto r = g->convectVertex(f, diagonal.U, diagonal.V, 1.2, i);
+      const auto r = foot(diagonal, 1.2, i);
       EXPECT_NEAR(r[0], x - 0.6, 1e-5) << i;
-      EXPECT_NEAR(r[1], 2 * (y + 0.6), 1e-5) << i;
+      EXPECT_NEAR(r[1], y + 0.6, 1e-5) << i;
     }
   }
 }

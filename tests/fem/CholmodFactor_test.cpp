@@ -36,7 +36,7 @@ TEST(CholmodFactor, BothInterfacesGiveTheSameFactor) {
   PivotFigures figures[2];
   for (bool longIndices : {false, true}) {
     SCOPED_TRACE(longIndices ? "64-bit" : "int");
-    auto f = newCholmodFactor(a.pattern.n, longIndices);
+    auto f = newCholmodFactor(longIndices);
     ASSERT_TRUE(f->factorise(a));
     x[longIndices] = b;
     f->solve(x[longIndices]);
@@ -52,7 +52,7 @@ TEST(CholmodFactor, BothInterfacesGiveTheSameFactor) {
 TEST(CholmodFactor, RefusesAMatrixThatIsNotPositiveDefinite) {
   SparseMatrix<double> a = GridLaplacian(3);
   for (int r = 0; r < a.pattern.n; ++r) a(r, r) = 1;  // eigenvalues 1 - 2cos(...) - 2cos(...) < 0
-  for (bool longIndices : {false, true}) EXPECT_FALSE(newCholmodFactor(a.pattern.n, longIndices)->factorise(a));
+  for (bool longIndices : {false, true}) EXPECT_FALSE(newCholmodFactor(longIndices)->factorise(a));
 }
 
 TEST(CholmodFactor, TheLongInterfaceFromAThirtySecondOfTheIntLimit) {

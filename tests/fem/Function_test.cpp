@@ -150,3 +150,38 @@ TEST(FunctionSpace, P0ValuesOnTrianglesAtVerticesAndAtPoints) {
   EXPECT_EQ(f.eval(cx, cy), 1);  // the current triangle wins over the point
   f.attach(nullptr);
 }
+
+// A quadratic given by its values at the support points of P2 is read back exactly everywhere:
+// at the nodes of every triangle, at points, as a gradient and at the vertices.
+TEST(FunctionSpace, P2ReadsBackAQuadraticEverywhere) {
+  Grid* g = GridOf(KernelMesh(LatticePoints(4))).release();
+  g->prepare(1);
+  const auto q = [](double x, double y) { return 2 - x + 0.5 * y + x * x - 3 * x * y + 0.25 * y * y; };
+  Function f(Element::p2(), g, g->nv + g->ne);
+  const Space s = f.space();
+  ASSERT_EQ(s.size(), f.values.size);
+  for (int d = 0; d < s.size(); ++d) f.values[d] = q(s.point(d)[0], s.point(d)[1]);
+  for (int k = 0; k < g->nt; ++k)
+    for (const std::array<double, 3>& l : Element::p2().nodes) {
+      const GridTriangle& t = g->t[k];
+      const double x = l[0] * t.v[0]->x + l[1] * t.v[1]->x + l[2] * t.v[2]->x;
+      const double y = l[0] * t.v[0]->y + l[1] * t.v[1]->y + l[2] * t.v[2]->y;
+      EXPECT_NEAR(f.valueOnTriangle(k, l[0], l[1], l[2]), q(x, y), 1e-12) << k;
+    }
+  for (const std::array<double, 2>& p : {std::array<double, 2>{0.3, 0.4}, {1.7, 2.2}, {2.9, 0.1}}) {
+    // Located in the generator's integer coordinates: its weights are good to about 1e-7.
+    EXPECT_NEAR(f.valueAtPoint(p[0], p[1]), q(p[0], p[1]), 1e-5);
+  }
+  const double lambda[3] = {0.2, 0.5, 0.3};
+  const GridTriangle& t = g->t[4];
+  const double x = 0.2 * t.v[0]->x + 0.5 * t.v[1]->x + 0.3 * t.v[2]->x;
+  const double y = 0.2 * t.v[0]->y + 0.5 * t.v[1]->y + 0.3 * t.v[2]->y;
+  const std::array<double, 2> grad = f.gradient(4, lambda);
+  EXPECT_NEAR(grad[0], -1 + 2 * x - 3 * y, 1e-12);
+  EXPECT_NEAR(grad[1], 0.5 - 3 * x + 0.5 * y, 1e-12);
+  const std::vector<double> vertices = f.atVertices();
+  ASSERT_EQ(int(vertices.size()), g->nv);
+  for (int i = 0; i < g->nv; ++i) EXPECT_DOUBLE_EQ(vertices[i], q(g->v[i].x, g->v[i].y)) << i;
+  f.attach(nullptr);
+  g->release();
+}

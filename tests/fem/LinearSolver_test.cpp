@@ -2,26 +2,10 @@
 
 #include <vector>
 
+#include "DenseSparse.h"
 #include "fem/SuiteSparseSolver.h"
 
 namespace {
-
-// A square matrix from its rows, every nonzero entry stored.
-SparseMatrix<double> Dense(const std::vector<std::vector<double>>& rows) {
-  SparsePattern p;
-  p.n = int(rows.size());
-  for (const auto& row : rows) {
-    for (int j = 0; j < p.n; ++j)
-      if (row[j] != 0) p.col.push_back(j);
-    p.rowptr.push_back(int(p.col.size()));
-  }
-  SparseMatrix<double> a(p);
-  int k = 0;
-  for (const auto& row : rows)
-    for (double v : row)
-      if (v != 0) a.values[k++] = v;
-  return a;
-}
 
 // The smallest pivot is that of Gaussian elimination, whatever the factorisation: for these matrices
 // it does not depend on the order of elimination either.
@@ -42,7 +26,7 @@ TEST(LinearSolver, SmallestPivotIsThatOfTheElimination) {
   for (const Case& c : cases)
     for (bool symmetric : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + (symmetric ? ", Cholesky" : ", LU"));
-      const SparseMatrix<double> a = Dense(c.rows);
+      const SparseMatrix<double> a = DenseSparse(c.rows);
       auto solver = newSuiteSparseSolver();
       solver->prepare(a, symmetric);
       ASSERT_TRUE(solver->smallestPivot());

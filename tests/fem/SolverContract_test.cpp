@@ -5,27 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "DenseSparse.h"
 #include "core/clerror.h"
 #include "fem/SolverRegistry.h"
 
 namespace {
-
-// A square matrix from its rows, every nonzero entry stored.
-SparseMatrix<double> Dense(const std::vector<std::vector<double>>& rows) {
-  SparsePattern p;
-  p.n = int(rows.size());
-  for (const auto& row : rows) {
-    for (int j = 0; j < p.n; ++j)
-      if (row[j] != 0) p.col.push_back(j);
-    p.rowptr.push_back(int(p.col.size()));
-  }
-  SparseMatrix<double> a(p);
-  int k = 0;
-  for (const auto& row : rows)
-    for (double v : row)
-      if (v != 0) a.values[k++] = v;
-  return a;
-}
 
 struct System {
   const char* what;
@@ -67,7 +51,7 @@ TEST_P(SolverContract, SolvesEachSystemWithTheFiguresOfItsKind) {
     SCOPED_TRACE(s.what);
     auto solver = make();
     const SolverCapabilities can = solver->capabilities();
-    solver->prepare(Dense(s.rows), s.symmetric);
+    solver->prepare(DenseSparse(s.rows), s.symmetric);
     // Twice: a prepared solver serves any number of right-hand sides.
     for (int round = 0; round < 2; ++round) {
       std::vector<double> b = s.b;
@@ -89,7 +73,7 @@ TEST_P(SolverContract, SolvesEachSystemWithTheFiguresOfItsKind) {
 
 TEST_P(SolverContract, AZeroRightHandSideHasTheZeroSolution) {
   auto solver = make();
-  solver->prepare(Dense(kSystems[2].rows), false);
+  solver->prepare(DenseSparse(kSystems[2].rows), false);
   std::vector<double> b(3, 0.0);
   solver->solve(b);
   EXPECT_EQ(b, std::vector<double>(3, 0.0));
@@ -103,7 +87,7 @@ TEST_P(SolverContract, ASingularSystemIsAnExecutionError) {
     auto solver = make();
     const bool direct = solver->capabilities().direct;
     try {
-      solver->prepare(Dense({{1, 1}, {1, 1}}), symmetric);
+      solver->prepare(DenseSparse({{1, 1}, {1, 1}}), symmetric);
       std::vector<double> b{1, 2};
       solver->solve(b);
       ADD_FAILURE() << "solved a singular system";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -99,6 +100,41 @@ TEST_F(Results, BothGiveTheMeshAndTheValuesAtItsVertices) {
   EXPECT_EQ(*used.begin(), 1);
   EXPECT_EQ(*used.rbegin(), g.nv);
   EXPECT_EQ(engine::plotCapture, nullptr) << "the capture goes to the host";
+}
+
+TEST_F(Results, AP2ArrayGivesItsValuesTheirPointsAndTheQuarters) {
+  disc();
+  ASSERT_EQ(run("femp2 q = x*x - 3*x*y + y;"), 0) << lastMessage;
+  const Grid& g = *analyser().activeMesh;
+  const int n = g.nv + g.ne;
+  const Result r = query("q", 3);
+  ASSERT_EQ(r.status, 0) << r.message;
+  ASSERT_EQ(r.nv, n);
+  ASSERT_EQ(r.nval, n);
+  ASSERT_EQ(r.nt, 4 * g.nt);
+  for (int i = 0; i < n; ++i) {
+    const double x = r.coordinates[n + i], y = r.coordinates[2 * n + i];
+    EXPECT_EQ(r.coordinates[i], i);
+    EXPECT_NEAR(r.values[i], x * x - 3 * x * y + y, 1e-14) << i;
+    if (i < g.nv) {
+      EXPECT_EQ(x, g.v[i].x);
+      EXPECT_EQ(y, g.v[i].y);
+    }
+  }
+  // The quarters: counterclockwise, a quarter of their triangle's area each.
+  const int m = r.nt;
+  auto at = [&](int k, int j) {
+    const int row = int(r.triangles[j * m + k]) - 1;
+    return std::array<double, 2>{r.coordinates[n + row], r.coordinates[2 * n + row]};
+  };
+  for (int k = 0; k < m; ++k) {
+    const std::array<double, 2> a = at(k, 1), b = at(k, 2), c = at(k, 3);
+    const double area = ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])) / 2;
+    EXPECT_NEAR(area, g.t[k / 4].area / 4, 1e-14) << k;
+  }
+  const Result values = query("q", 1);
+  ASSERT_EQ(values.status, 0);
+  EXPECT_EQ(values.values, r.values);
 }
 
 TEST_F(Results, ValuesOfAnArrayAndMeshOnly) {

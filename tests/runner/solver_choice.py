@@ -118,6 +118,11 @@ if petsc_built:
     a, b = run("--solver=cholmod", *helmholtz), run("--solver=petsc", *helmholtz)
     check(b.returncode == 0 and same_answers(a.stdout, b.stdout), "indefinite: %s against %s" % (b.stdout + b.stderr, a.stdout))
 
+    # A method that says it converged without iterating: the true residual refuses its answer.
+    unsolved = run("--solver=petsc", program, "--", "-ksp_type", "preonly", "-pc_type", "none")
+    check(unsolved.returncode == 2 and "did not converge: 1 iterations" in unsolved.stderr,
+          "preonly without a preconditioner: %d %s" % (unsolved.returncode, unsolved.stdout[-200:] + unsolved.stderr))
+
     capped = run("--solver=petsc", program, "--", "-ksp_max_it", "2")
     check(capped.returncode == 2 and re.search(r"did not converge: 2 iterations, relative residual \S+", capped.stderr),
           "two iterations at most: %d %s" % (capped.returncode, capped.stderr))

@@ -128,15 +128,18 @@ TEST_F(P2Solve, TaylorHoodStokesVelocityOrderThreePressureAtLeastTwo) {
 }
 
 // x^2 + y^2 again, with a Robin condition on the bottom (dnu = -dy there): every integral of the
-// discrete problem is exact, so is the solution.
+// discrete problem is exact, so is the solution. A later condition on the same side replaces an
+// earlier one, as for P1.
 TEST_F(P2Solve, RobinConditionKeepsAQuadraticExact) {
   bind("th", UnitSquare(5));
-  s.run("femp2 q = 0; solve(q) { pde(q) -laplace(q) = -4; on(1) dnu(q) + q*3 = 3*x*x; on(2, 3, 4) q = x*x + y*y; };");
-  const CTab& q = p1("q");
-  const Space space = q.space();
-  for (int d = 0; d < space.size(); ++d) {
-    const std::array<double, 2> at = space.point(d);
-    EXPECT_NEAR(q.values[d], at[0] * at[0] + at[1] * at[1], 1e-12) << d;
+  for (const char* robin : {"on(1) dnu(q) + q*3 = 3*x*x;", "on(1) dnu(q) + q = 7; on(1) dnu(q) + q*3 = 3*x*x;"}) {
+    s.run(std::string("femp2 q = 0; solve(q) { pde(q) -laplace(q) = -4; ") + robin + " on(2, 3, 4) q = x*x + y*y; };");
+    const CTab& q = p1("q");
+    const Space space = q.space();
+    for (int d = 0; d < space.size(); ++d) {
+      const std::array<double, 2> at = space.point(d);
+      EXPECT_NEAR(q.values[d], at[0] * at[0] + at[1] * at[1], 1e-12) << robin << " " << d;
+    }
   }
 }
 
@@ -202,12 +205,10 @@ TEST_F(P2Solve, MixingSpacesWithoutMeaningIsRefused) {
       {"assemble(th, a) b = a;", " assemble: the basis function and the result must be arrays of the same kind"},
       {"varsolve(th, 0) M(a, b) with M = int(th)(a*b);",
        " varsolve: an unknown and its test function must be arrays of the same kind"},
-      {"read(\"nowhere\", th, a);", " read: only femp1 arrays can be read from a file"},
   };
   for (const Case& c : cases) EXPECT_EQ(s.error(c.text), c.message) << c.text;
   EXPECT_EQ(s.error("femp1 a = 1;"), " Only arrays can be redefined as same arrays  ");
-  EXPECT_EQ(s.error("femp1 f = 0; femp2 g = 0; convect(th, f, f, 0.1, g, x);"),
-            " convect: the arrays it computes must be femp1 arrays");
+  EXPECT_EQ(s.error("read(\"nowhere\", th, c);"), " Can't redefine that function");
   // The host's matrix query reads a profile of vertex blocks, which a P2 system does not have.
   engine::captureMatrix = 1;
   EXPECT_EQ(s.error("solve(a) { pde(a) -laplace(a) = 1; on(1) a = 0; };"),
