@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int kPrefetchAhead = 16;
+
 // The whole matrix as a target of the element loops.
 template <int N>
 struct WholeMatrix {
@@ -27,6 +29,9 @@ void addElements(Target& m, const Space& space, const SolveWork& w) {
   using Mat = typename E::Mat;
   for (int k = 0; k < g.nt; ++k) {
     engine::checkInterrupt();
+    // The corners of a triangle further on, out of order in memory: fetched while this one is added.
+    if (k + kPrefetchAhead < g.nt)
+      for (const GridVertex* p : g.t[k + kPrefetchAhead].v) __builtin_prefetch(p);
     const LocalDofs corner = space.dofs(k);
     if (!m.wants(corner)) continue;
     const GridTriangle& t = g.t[k];

@@ -342,21 +342,29 @@ void Triangles::InsertVertices() {
     raiseMeshFatal(998);
   }
   SetInCoor();
-  // While inserting, the records lie in insertion order, so that the walks and swaps read memory
-  // in sequence; home[k] is the index the k-th inserted one had, and gets back at the end.
+  // While inserting, the records lie in insertion order in an array of their own, so that the
+  // walks and swaps read memory in sequence; home[k] is the index the k-th inserted one has in the
+  // mesh's array, where it goes back at the end.
   const bool treeWasThere = quadtree != nullptr;
   std::vector<int32_t> home = InsertionOrder(vertices, nbv, random);
+  std::vector<Vertex> inOrder;
+  inOrder.reserve(home.size());
+  for (const int32_t k : home) inOrder.push_back(vertices[k]);  // reads that overlap
+  Vertex* const own = vertices;
+  vertices = inOrder.data();
   bool started = false;
   auto goHome = [&] {
-    std::vector<int32_t> from(home.size());
-    for (int32_t k = 0; k < nbv; ++k) from[size_t(home[size_t(k)])] = k;
-    Gather(vertices, from);
+    for (int32_t k = 0; k < nbv; ++k) own[home[size_t(k)]] = vertices[k];
     if (started)
       for (int32_t i = 0; i < nbt; ++i)
         for (Vertex*& v : triangles[i].v)
-          if (v) v = vertices + home[size_t(Number(v))];
-    for (int32_t k = 0; k < nbv; ++k) ordre[k] = vertices + home[size_t(k)];
-    if (quadtree && !treeWasThere) quadtree->RenumberVertices(home.data());
+          if (v) v = own + home[size_t(Number(v))];
+    for (int32_t k = 0; k < nbv; ++k) ordre[k] = own + home[size_t(k)];
+    if (quadtree && !treeWasThere) {
+      quadtree->RenumberVertices(home.data());
+      quadtree->MoveVertices(vertices, nbv, own);
+    }
+    vertices = own;
   };
   int64_t nbswap = 0;
   const std::clock_t c1 = std::clock();

@@ -64,7 +64,7 @@ void PrepareCandidates(Triangles& th, std::vector<Vertex>& candidates) {
     c.i = th.toI2(c.r);
     c.r = th.toR2(c.i);
   }
-  InsertionOrder(candidates.data(), int32_t(candidates.size()), th.random);
+  Gather(candidates.data(), InsertionOrder(candidates.data(), int32_t(candidates.size()), th.random));
 }
 
 struct InsertionCounts {

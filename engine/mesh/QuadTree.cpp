@@ -1,6 +1,7 @@
 #include "mesh/QuadTree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "mesh/Mesh2.h"
@@ -76,16 +77,23 @@ QuadTree::QuadBox* QuadTree::NewQuadBox() {
 void QuadTree::AddVertex(Vertex& w) {
   // The counts of the internal boxes on the way are raised only once the vertex has found its
   // place, so that a refused vertex leaves the tree as it was.
-  QuadBox* path[kMaxDepth];
-  int depth = 0;
-  QuadBox** pb = &root;
+  QuadBox** path = finger;
+  // The box at depth k, of side 2^(30-k), is chosen by the bits 2^29 to 2^(30-k) of the position:
+  // two points share the boxes above the highest of these bits in which they differ.
+  const uint32_t differ = uint32_t((w.i.x ^ fingerAt.x) | (w.i.y ^ fingerAt.y)) & uint32_t(kRootSide - 1);
+  const int shared = differ ? std::countl_zero(differ) - 1 : kMaxDepth;
+  int depth = std::min(fingerDepth, shared);
+  QuadBox** pb = depth ? &path[depth - 1]->b[ChildIndex(w.i, kRootSide >> depth)] : &root;
+  Icoor1 l = kRootSide >> depth;
   QuadBox* b;
-  Icoor1 l = kRootSide;
+  fingerDepth = depth;  // what stays true if the vertex is refused
+  fingerAt = w.i;
   while ((b = *pb) && b->n < 0) {
     path[depth++] = b;
     l >>= 1;
     pb = &b->b[ChildIndex(w.i, l)];
   }
+  fingerDepth = depth;
   if (b) {
     for (int k = 0; k < b->n; ++k)
       if (b->v[k] == &w) return;
@@ -108,6 +116,7 @@ void QuadTree::AddVertex(Vertex& w) {
       c->v[c->n++] = u;
     }
     path[depth++] = b;
+    fingerDepth = depth;
     pb = &b->b[ChildIndex(w.i, l)];
     b = *pb;
   }
@@ -118,6 +127,7 @@ void QuadTree::AddVertex(Vertex& w) {
 }
 
 void QuadTree::RemoveVertex(const Vertex& w) {
+  fingerDepth = 0;  // an emptied internal box would read as a leaf
   QuadBox* path[kMaxDepth];
   int depth = 0;
   QuadBox* b = root;

@@ -52,6 +52,11 @@ private:
   void FreeChunks();
 
   QuadBoxStorage* sb = nullptr;
+  // The internal boxes above the vertex added last, from the root: the next vertex, mostly near
+  // it, starts below the boxes they share. Boxes never turn back into leaves, except by removal.
+  QuadBox* finger[32];
+  int fingerDepth = 0;
+  I2 fingerAt;
   int32_t boxesPerChunk;
   QuadBox* root;
   Triangles* mesh;
