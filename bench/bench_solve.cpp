@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,12 +282,10 @@ const engine::Processes* benchmarkProcesses() {
   return processes.get();
 }
 
-// Resident memory of the process now.
-double residentMegabytes() {
-  std::ifstream statm("/proc/self/statm");
-  double pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+// Bytes allocated by malloc now, in the heap and in mapped blocks: PETSc and hypre allocate with it.
+double allocatedBytes() {
+  const struct mallinfo2 m = mallinfo2();
+  return double(m.uordblks + m.hblkhd);
 }
 
 // One value of every process, in rank order.
@@ -302,75 +299,102 @@ std::vector<double> ofEveryProcess(const engine::Processes& processes, double mi
 
 // The distributed solve: the partition (METIS on rank 0), the assembly of each process's own rows,
 // the setup (the rows in the partition's numbering, the matrix and BoomerAMG in PETSc) and the solve
-// (conjugate gradients, the whole solution gathered on every process). Times are rank 0's, each phase
-// ending when every process has ended it; memory is every process's resident set: its peak, and
-// what the linear algebra holds once solved (the system kept, over the number of unknowns).
+// (conjugate gradients, the whole solution gathered on every process). The processes hold the mesh
+// one after the other, each for its own assembly and right-hand side (rank 0 first, which writes the
+// file when it is missing and partitions the mesh for all): N whole meshes at once would not fit
+// beside the linear algebra at 4*10^6 vertices on 8 processes. Times are rank 0's, each phase ending
+// when every process has ended it, but for the assembly, the slowest process's; memory is every
+// process's peak resident set, and what the solved system holds (malloc's bytes it gives back when it
+// goes), summed over the processes, per unknown.
 void BM_Solve_PoissonDiscDistributed(benchmark::State& state) {
   const engine::Processes* processes = benchmarkProcesses();
   if (!processes) {
     state.SkipWithError("no PETSc solver in this build");
     return;
   }
-  Program p;
-  p.run(p.compile("mesh th = readmesh(\"" + discFile(int(state.range(0))) + "\");"));
-  Analyser& a = p.analyser();
-  Grid& g = *a.activeMesh;
-  const char* equations = "pde(u) -laplace(u) = 1; on(1) u = 0;";
-  p.compile(std::string("solve(u) {") + equations + "};");
-  SolveList& list = *a.solveList;
-  list.tables[0]->attach(&g);
-  const Instr* sampling = p.compile(equations);
-  double tPartition = 0, tAssemble = 0, tSetup = 0, tSolve = 0, held = 0;
+  const int rank = processes->rank();
+  auto p = std::make_unique<Program>();
+  auto read = [&] { p->run(p->compile("mesh th = readmesh(\"" + discFile(int(state.range(0))) + "\");")); };
+  if (rank == 0) read();
+  int nv = rank == 0 ? p->analyser().activeMesh->nv : 0;
+  processes->broadcast(&nv, sizeof nv);
+  // The vertex graph, whole on rank 0 alone: the others give only its size.
+  SparsePattern graph;
+  graph.n = nv;
+  if (rank == 0) graph = Space(*p->analyser().activeMesh, Element::p1()).pattern();
+  const auto t0 = Clock::now();
+  const VertexPartition partition = VertexPartition::ofProcesses(graph, *processes);
+  const double tPartition = seconds(t0, Clock::now());
+  std::unique_ptr<OwnedSystemRows<1>> rows;
+  std::vector<char> constrained;
+  std::vector<double> value, rhs;
+  double tAssemble = 0;
+  for (int r = 0; r < processes->size(); ++r) {
+    if (r == rank) {
+      if (rank != 0) read();
+      Analyser& a = p->analyser();
+      Grid& g = *a.activeMesh;
+      const char* equations = "pde(u) -laplace(u) = 1; on(1) u = 0;";
+      p->compile(std::string("solve(u) {") + equations + "};");
+      SolveList& list = *a.solveList;
+      list.tables[0]->attach(&g);
+      SolveWork w(g, 1);
+      list.grid = &g;
+      list.work = &w;
+      p->run(p->compile(equations));
+      const Space space(g, Element::p1());
+      if (rank != 0) graph = space.pattern();
+      const auto t1 = Clock::now();
+      rows = std::make_unique<OwnedSystemRows<1>>(graph, partition, rank);
+      assembleElements<1>(*rows, space, w);
+      assembleRobin<1>(*rows, space, w, -1);
+      tAssemble = seconds(t1, Clock::now());
+      const SystemVector<1> f = rightHandSide<1>(space, w, -1);
+      rhs.assign(f.cc, f.cc + f.size);
+      constrained.assign(w.constrained.cc, w.constrained.cc + w.constrained.size);
+      value.assign(w.dirichlet.cc, w.dirichlet.cc + w.dirichlet.size);
+      list.work = nullptr;
+      graph = SparsePattern{};
+      const Program::Quiet q;
+      p.reset();
+    }
+    processes->everyone(true);
+  }
+  double tSetup = 0, tSolve = 0, held = 0;
   int iterations = 0;
   for (auto _ : state) {
-    SolveWork w(g, 1);
-    list.grid = &g;
-    list.work = &w;
-    p.run(sampling);
-    const Space space(g, Element::p1());
-    const SparsePattern graph = space.pattern();
-    const double before = residentMegabytes();
-    processes->everyone(true);
-    const auto t0 = Clock::now();
-    auto partition = VertexPartition::ofProcesses(graph, *processes);
-    const auto t1 = Clock::now();
-    OwnedSystemRows<1> m(graph, *partition, processes->rank());
-    assembleElements<1>(m, space, w);
-    assembleRobin<1>(m, space, w, -1);
     processes->everyone(true);
     const auto t2 = Clock::now();
-    const DistributedSystem system(std::move(m), partition,
-                                   std::vector<char>(w.constrained.cc, w.constrained.cc + w.constrained.size),
-                                   *processes);
+    auto system = std::make_unique<DistributedSystem>(OwnedSystemRows<1>(*rows), VertexPartition(partition),
+                                                      constrained, *processes);
     const auto t3 = Clock::now();
-    const SystemVector<1> rhs = rightHandSide<1>(space, w, -1);
-    std::vector<double> b(rhs.cc, rhs.cc + rhs.size);
-    system.solve(b, w.dirichlet.cc);
+    std::vector<double> b = rhs;
+    system->solve(b, value.data());
     benchmark::DoNotOptimize(b.data());
     const auto t4 = Clock::now();
-    list.work = nullptr;
-    tPartition += seconds(t0, t1);
-    tAssemble += seconds(t1, t2);
     tSetup += seconds(t2, t3);
     tSolve += seconds(t3, t4);
-    iterations = system.iterations();
-    for (double mb : ofEveryProcess(*processes, residentMegabytes() - before)) held += mb;
+    iterations = system->iterations();
+    const double alive = allocatedBytes();
+    system.reset();
+    for (double bytes : ofEveryProcess(*processes, alive - allocatedBytes())) held += bytes;
   }
   const double n = double(state.iterations());
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   const std::vector<double> peaks = ofEveryProcess(*processes, double(u.ru_maxrss) / 1024);
-  state.counters["vertices"] = g.nv;
+  const std::vector<double> assembly = ofEveryProcess(*processes, tAssemble);
+  state.counters["vertices"] = nv;
   state.counters["processes"] = processes->size();
   state.counters["iterations"] = iterations;
-  state.counters["partition_ms"] = 1e3 * tPartition / n;
-  state.counters["assembly_ms"] = 1e3 * tAssemble / n;
+  state.counters["partition_ms"] = 1e3 * tPartition;
+  state.counters["assembly_ms"] = 1e3 * *std::max_element(assembly.begin(), assembly.end());
   state.counters["setup_ms"] = 1e3 * tSetup / n;
   state.counters["solve_ms"] = 1e3 * tSolve / n;
   state.counters["setup_solve_ms"] = 1e3 * (tSetup + tSolve) / n;
   state.counters["peak_MB_max"] = *std::max_element(peaks.begin(), peaks.end());
   state.counters["peak_MB_rank0"] = peaks[0];
-  state.counters["held_B_per_unknown"] = held / n * (1 << 20) / g.nv;
+  state.counters["held_B_per_unknown"] = held / n / nv;
 }
 
 }  // namespace
@@ -400,5 +424,5 @@ BENCHMARK(BM_Solve_PoissonDiscDistributed)
     ->Arg(10000)
     ->Arg(1000000)
     ->Arg(4000000)
-    ->Iterations(1)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

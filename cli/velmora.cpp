@@ -144,14 +144,6 @@ bool joinProcesses(const engine::Processes*& processes) {
   return true;
 }
 
-// PETSc and MPI, when started, end with the run, however it ends.
-struct SolversScope {
-  SolversScope() = default;
-  ~SolversScope() { velmora_finish_solvers_(); }
-  SolversScope(const SolversScope&) = delete;
-  SolversScope& operator=(const SolversScope&) = delete;
-};
-
 // Rank 0's text, read by it alone (mpirun hands standard input to rank 0 only), to every process;
 // ok: whether it could be read.
 bool shareText(const engine::Processes* processes, bool ok, std::string& text) {
@@ -242,8 +234,9 @@ int main(int argc, char** argv) {
   // Output redirected into a file past the file-size limit: the write fails, the process goes on.
   std::signal(SIGXFSZ, SIG_IGN);
   silenceIfNotFirst();
+  // PETSc and MPI, when started, end with the process, however it ends: the language's exit too.
+  std::atexit(velmora_finish_solvers_);
   try {
-    const SolversScope solvers;
     const int status = runAll(argc, argv);
     // Output that was lost is no success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

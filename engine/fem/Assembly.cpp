@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fem/DistributedSystem.h"
 #include "fem/Grid.h"
 #include "fem/OwnedSystemRows.h"
 #include "fem/Space.h"
@@ -100,16 +101,24 @@ void assembleRobin(OwnedSystemRows<N>& m, const Space& space, const SolveWork& w
   addRobin<N>(m, space, w, label);
 }
 
-template <int N>
-SystemVector<N> rightHandSide(const Space& space, const SolveWork& w, int label) {
+namespace {
+
+// Every triangle and edge, for the right-hand side of the whole system.
+struct EveryPlace {
+  bool wants(const LocalDofs&) const { return true; }
+};
+
+template <int N, class Filter>
+SystemVector<N> addRightHandSide(const Space& space, const SolveWork& w, int label, const Filter& f) {
   using E = SystemEntry<N>;
   using Vec = typename E::Vec;
   const Grid& g = space.grid();
   SystemVector<N> inside(space.size()), boundary(space.size());
   for (int k = 0; k < g.nt; ++k) {
     const GridTriangle& t = g.t[k];
-    const double sixth = t.area / 6;
     const LocalDofs corner = space.dofs(k);
+    if (!f.wants(corner)) continue;
+    const double sixth = t.area / 6;
     for (int i = 0; i < 3; ++i) {
       const Vec f1 = E::vector(w.fmid.cc, g.number(t.e[(i + 1) % 3]));
       const Vec f2 = E::vector(w.fmid.cc, g.number(t.e[(i + 2) % 3]));
@@ -120,13 +129,26 @@ SystemVector<N> rightHandSide(const Space& space, const SolveWork& w, int label)
   for (int l = 0; l < g.ne; ++l) {
     const GridEdge& e = g.e[l];
     if (!boundaryMatches(e.where, label)) continue;
+    const LocalDofs ends = space.dofs(e);
+    if (!f.wants(ends)) continue;
     const Vec g1 = E::vector(w.gbnd1.cc, l), g2 = E::vector(w.gbnd2.cc, l);
     const double quarter = e.length / 4;
-    const LocalDofs ends = space.dofs(e);
     boundary[ends[0]] += E::scaled(E::scaled(g1, 1 + d) + E::scaled(g2, 1 - d), quarter);
     boundary[ends[1]] += E::scaled(E::scaled(g2, 1 + d) + E::scaled(g1, 1 - d), quarter);
   }
   return inside + boundary;
+}
+
+}  // namespace
+
+template <int N>
+SystemVector<N> rightHandSide(const Space& space, const SolveWork& w, int label) {
+  return addRightHandSide<N>(space, w, label, EveryPlace{});
+}
+
+template <int N>
+SystemVector<N> rightHandSide(const Space& space, const SolveWork& w, int label, const DistributedSystem& s) {
+  return addRightHandSide<N>(space, w, label, s);
 }
 
 template <int N>
@@ -151,6 +173,7 @@ SparseMatrix<double> scalarMatrix(SystemMatrix<N> m) {
   template void assembleElements<N>(OwnedSystemRows<N>&, const Space&, const SolveWork&);  \
   template void assembleRobin<N>(OwnedSystemRows<N>&, const Space&, const SolveWork&, int); \
   template SystemVector<N> rightHandSide<N>(const Space&, const SolveWork&, int);          \
+  template SystemVector<N> rightHandSide<N>(const Space&, const SolveWork&, int, const DistributedSystem&); \
   template SparseMatrix<double> scalarMatrix<N>(SystemMatrix<N>);
 VELMORA_ASSEMBLY(1)
 VELMORA_ASSEMBLY(2)

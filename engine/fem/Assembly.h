@@ -38,6 +38,11 @@ void assembleRobin(OwnedSystemRows<N>& m, const Space& space, const SolveWork& w
 // Triangle part plus boundary part of the matching edges.
 template <int N>
 SystemVector<N> rightHandSide(const Space& space, const SolveWork& w, int label);
+// The same in the rows this process owns in s (fem/DistributedSystem.h), from the triangles and edges
+// that touch them; the other rows are left incomplete.
+class DistributedSystem;
+template <int N>
+SystemVector<N> rightHandSide(const Space& space, const SolveWork& w, int label, const DistributedSystem& s);
 
 // The same matrix by scalar unknowns: unknown q of degree of freedom p is numbered p*N + q. For N = 1 the
 // matrix itself.

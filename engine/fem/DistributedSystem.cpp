@@ -6,20 +6,24 @@
 #include "core/interrupt.h"
 
 template <int N>
-DistributedSystem::DistributedSystem(OwnedSystemRows<N> m, std::shared_ptr<const VertexPartition> partition,
-                                     std::vector<char> constrained, const engine::Processes& processes)
-    : processes_(processes), partition_(std::move(partition)), block_(N), constrained_(std::move(constrained)),
-      solver_(processes.newSolver()) {
+DistributedSystem::DistributedSystem(OwnedSystemRows<N> m, VertexPartition partition, std::vector<char> constrained,
+                                     const engine::Processes& processes)
+    : processes_(processes), block_(N), constrained_(std::move(constrained)), solver_(processes.newSolver()) {
   bool symmetric = true;
-  const engine::OwnedRows a = scalarRows(std::move(m), symmetric);
+  const engine::OwnedRows a = scalarRows(std::move(m), partition, symmetric);
+  // Only the numbering stays, before the solver takes its memory: it takes the gathered solution
+  // back to the grid's.
+  number_ = std::move(partition.number);
+  firstVertex_ = partition.first[processes.rank()];
+  endVertex_ = partition.first[processes.rank() + 1];
+  partition.part = {};
   symmetric_ = processes.everyone(symmetric);
   engine::checkInterrupt();
   solver_->prepare(a, symmetric_);
 }
 
 template <int N>
-engine::OwnedRows DistributedSystem::scalarRows(OwnedSystemRows<N> m, bool& symmetric) {
-  const VertexPartition& part = *partition_;
+engine::OwnedRows DistributedSystem::scalarRows(OwnedSystemRows<N> m, const VertexPartition& part, bool& symmetric) {
   const int rank = processes_.rank();
   offsets_.resize(part.first.size());
   for (std::size_t r = 0; r < part.first.size(); ++r) offsets_[r] = part.first[r] * N;
@@ -81,19 +85,18 @@ void DistributedSystem::solve(std::vector<double>& b, const double* value) const
   solver_->solve(mine.data(), x.data());
   std::vector<double> all(std::size_t(offsets_.back()));
   processes_.gather(x.data(), offsets_, all.data());
-  const VertexPartition& part = *partition_;
   const int n = block_;
-  for (int v = 0; v < part.vertices(); ++v)
+  for (std::size_t v = 0; v < number_.size(); ++v)
     for (int q = 0; q < n; ++q) {
-      const int i = v * n + q;
+      const std::size_t i = v * n + q;
       // Exact boundary values, whatever the rounding of the solver.
-      b[i] = constrained_[i] ? value[i] : all[std::size_t(part.number[v]) * n + q];
+      b[i] = constrained_[i] ? value[i] : all[std::size_t(number_[v]) * n + q];
     }
 }
 
 #define VELMORA_DISTRIBUTED(N)                                                                                \
-  template DistributedSystem::DistributedSystem(OwnedSystemRows<N>, std::shared_ptr<const VertexPartition>, \
-                                                std::vector<char>, const engine::Processes&);
+  template DistributedSystem::DistributedSystem(OwnedSystemRows<N>, VertexPartition, std::vector<char>, \
+                                                const engine::Processes&);
 VELMORA_DISTRIBUTED(1)
 VELMORA_DISTRIBUTED(2)
 VELMORA_DISTRIBUTED(3)

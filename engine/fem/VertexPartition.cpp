@@ -44,8 +44,7 @@ std::vector<int> VertexPartition::balancedParts(const SparsePattern& graph, int 
   return part;
 }
 
-std::shared_ptr<const VertexPartition> VertexPartition::ofProcesses(const SparsePattern& graph,
-                                                                   const engine::Processes& processes) {
+VertexPartition VertexPartition::ofProcesses(const SparsePattern& graph, const engine::Processes& processes) {
   std::vector<int> part(std::size_t(graph.n));
   // An error of rank 0 is every process's.
   int failure = 0;
@@ -62,5 +61,5 @@ std::shared_ptr<const VertexPartition> VertexPartition::ofProcesses(const Sparse
   if (failure == 1) throw ErrorMemory(Chaine(kNoMemory));
   if (failure == 2) throw ErrorExec(Chaine(kNoPartition));
   processes.broadcast(part.data(), part.size() * sizeof(int));
-  return std::make_shared<const VertexPartition>(std::move(part), processes.size());
+  return VertexPartition(std::move(part), processes.size());
 }

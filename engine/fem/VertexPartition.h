@@ -1,5 +1,4 @@
 #pragma once
-#include <memory>
 #include <vector>
 
 #include "core/Processes.h"
@@ -14,8 +13,7 @@ struct VertexPartition {
   // Parts of about equal size with few sides between them (METIS's k-way partition of the graph).
   static std::vector<int> balancedParts(const SparsePattern& graph, int parts);
   // One part per process, made by rank 0 for all.
-  static std::shared_ptr<const VertexPartition> ofProcesses(const SparsePattern& graph,
-                                                            const engine::Processes& processes);
+  static VertexPartition ofProcesses(const SparsePattern& graph, const engine::Processes& processes);
 
   int parts() const { return int(first.size()) - 1; }
   int vertices() const { return int(part.size()); }

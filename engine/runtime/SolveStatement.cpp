@@ -82,11 +82,9 @@ std::unique_ptr<LinearSystem> factorisedSystem(const SparsePattern& graph, const
   return s;
 }
 
-// The whole right-hand side of the solve, by scalar unknowns.
+// A right-hand side by scalar unknowns.
 template <int N>
-std::vector<double> wholeRightHandSide(const SolveWork& w, const Space& space) {
-  const Grid& g = space.grid();
-  const SystemVector<N> rhs = rightHandSide<N>(space, w, -1);
+std::vector<double> byScalarUnknowns(const SystemVector<N>& rhs, const SolveWork& w, const Grid& g) {
   std::vector<double> b(std::size_t(g.nv) * N);
   for (int p = 0; p < g.nv; ++p)
     for (int q = 0; q < N; ++q) b[w.vec(p, q)] = SystemEntry<N>::component(rhs[p], q);
@@ -107,7 +105,7 @@ void takeSolution(const std::vector<double>& b, SolveList& list, const SolveWork
 // unknowns' tables.
 template <int N>
 void solveSystem(const LinearSystem& s, SolveList& list, const SolveWork& w, const Space& space) {
-  std::vector<double> b = wholeRightHandSide<N>(w, space);
+  std::vector<double> b = byScalarUnknowns<N>(rightHandSide<N>(space, w, -1), w, space.grid());
   s.solve(b, w.dirichlet.cc);
   traceIterations(s.solver().iterations());
   takeSolution<N>(b, list, w, space.grid());
@@ -120,7 +118,7 @@ template <int N>
 std::unique_ptr<DistributedSystem> distributedSystem(const SparsePattern& graph, const Space& space,
                                                      const SolveWork& w, const engine::Processes& processes) {
   auto partition = VertexPartition::ofProcesses(graph, processes);
-  OwnedSystemRows<N> m(graph, *partition, processes.rank());
+  OwnedSystemRows<N> m(graph, partition, processes.rank());
   assembleElements<N>(m, space, w);
   assembleRobin<N>(m, space, w, -1);
   std::vector<char> constrained(w.constrained.cc, w.constrained.cc + w.constrained.size);
@@ -144,7 +142,7 @@ void solveDistributed(const SparsePattern& graph, Iden* with, int r, SolveList& 
     own = distributedSystem<N>(graph, space, w, *engine::processes);
     s = own.get();
   }
-  std::vector<double> b = wholeRightHandSide<N>(w, space);
+  std::vector<double> b = byScalarUnknowns<N>(rightHandSide<N>(space, w, -1, *s), w, space.grid());
   s->solve(b, w.dirichlet.cc);
   traceIterations(IterationReport{s->iterations(), s->residual()});
   takeSolution<N>(b, list, w, space.grid());

@@ -154,9 +154,10 @@ void rightHandSide1(const Grid& g, SolveWork& w) {
     for (int q = 0; q < w.n; ++q) w.fmid[w.vec(l, q)] = 1 + q + 0.1 * l;
 }
 
+// The right-hand side by scalar unknowns: whole, or the rows that s owns.
 template <int N>
-std::vector<double> WholeRhs(const Grid& g, const SolveWork& w) {
-  const SystemVector<N> rhs = rightHandSide<N>(P1Space(g), w, -1);
+std::vector<double> Rhs(const Grid& g, const SolveWork& w, const DistributedSystem* s = nullptr) {
+  const SystemVector<N> rhs = s ? rightHandSide<N>(P1Space(g), w, -1, *s) : rightHandSide<N>(P1Space(g), w, -1);
   std::vector<double> b(std::size_t(g.nv) * N);
   for (int p = 0; p < g.nv; ++p)
     for (int q = 0; q < N; ++q) b[w.vec(p, q)] = SystemEntry<N>::component(rhs[p], q);
@@ -173,7 +174,7 @@ void ExpectAsSerial(const Problem& c, const Grid& g, const SolveWork& w, int siz
   assembleRobin<N>(whole, space, w, -1);
   const std::vector<char> constrained(w.constrained.cc, w.constrained.cc + w.constrained.size);
   const LinearSystem serial(scalarMatrix<N>(std::move(whole)), N, constrained);
-  std::vector<double> expected = WholeRhs<N>(g, w);
+  std::vector<double> expected = Rhs<N>(g, w);
   serial.solve(expected, w.dirichlet.cc);
 
   World world(size);
@@ -184,12 +185,12 @@ void ExpectAsSerial(const Problem& c, const Grid& g, const SolveWork& w, int siz
     threads.emplace_back([&, r] {
       const ThreadProcesses processes(r, world);
       auto partition = VertexPartition::ofProcesses(graph, processes);
-      OwnedSystemRows<N> m(graph, *partition, r);
+      OwnedSystemRows<N> m(graph, partition, r);
       assembleElements<N>(m, space, w);
       assembleRobin<N>(m, space, w, -1);
-      const DistributedSystem s(std::move(m), partition, constrained, processes);
+      const DistributedSystem s(std::move(m), std::move(partition), constrained, processes);
       symmetric[r] = s.symmetric();
-      got[r] = WholeRhs<N>(g, w);
+      got[r] = Rhs<N>(g, w, &s);
       s.solve(got[r], w.dirichlet.cc);
     });
   for (std::thread& t : threads) t.join();

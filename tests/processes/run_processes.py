@@ -2,7 +2,8 @@
 """Runs each program of this folder alone and under mpirun -np 2 and -np 3, each run in a folder of its
 own, and checks that the runs agree: the same exit status, the same standard error, the same standard
 output and the same files, numbers equal to the printed digits (the distributed solver stops at a
-relative residual of 1e-10; six significant digits are printed). The trace line of the solver differs
+relative residual of 1e-10; the programs print twelve significant digits, the pictures four). The
+trace line of the solver differs
 by design (pivot= for the direct solver, iterations= for the distributed one, which every solve of a
 run that ends well must use) and is left out.
 
@@ -20,18 +21,26 @@ CASES = [
     ("system.vl", 0),
     ("error.vl", 2),
     ("compile_error.vl", 1),
+    ("exit.vl", 0),
+    ("adapt.vl", 0),
 ]
 PROCESSES = [2, 3]
 SOLVER_LINE = re.compile(r"^\t\t (pivot=|iterations=).*\n", re.M)
 # The dates of the traces and of the pictures.
 DATE = re.compile(r"Date: [0-9/]+ [0-9:]+ [0-9]+s|^%%CreationDate: .*$", re.M)
 NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
-RELATIVE = 2e-6
+# The solutions agree to about 1e-10 on these meshes; the pictures' coordinates have four digits.
+RELATIVE = {"": 1e-8, ".ps": 1e-3}
 ABSOLUTE = 1e-12
 
 
-def environment():
+def environment(together):
     env = dict(os.environ)
+    if together:
+        # MPI keeps allocations of its own to the end of the process (and unloads the plug-ins that
+        # made them): a sanitizer build checks the leaks of the runs alone, and of the distributed
+        # system in test_fem, not MPI's.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
     # Root may run mpirun in a container; several processes on a machine with fewer cores; the local
     # launcher and the shared-memory transport only, whatever the machine has (no ssh, no network).
     env.update({"OMPI_ALLOW_RUN_AS_ROOT": "1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM": "1",
@@ -40,11 +49,11 @@ def environment():
     return env
 
 
-def run(command, folder, program):
+def run(command, folder, program, together=False):
     os.makedirs(folder)
     shutil.copy(os.path.join(HERE, program), folder)
     p = subprocess.run(command + [program], cwd=folder, capture_output=True, text=True, timeout=300,
-                       env=environment())
+                       env=environment(together))
     files = {}
     for name in sorted(os.listdir(folder)):
         if name != program:
@@ -53,14 +62,15 @@ def run(command, folder, program):
     return p.returncode, p.stdout, p.stderr, files
 
 
-def agree(a, b):
-    """Whether texts a and b are the same but for numbers equal to the printed digits."""
+def agree(a, b, kind=""):
+    """Whether texts a and b are the same but for numbers that differ by the relative tolerance of
+    their kind (a file's extension)."""
     a, b = DATE.sub("", SOLVER_LINE.sub("", a)), DATE.sub("", SOLVER_LINE.sub("", b))
     if NUMBER.sub("#", a) != NUMBER.sub("#", b):
         return False
     for x, y in zip(NUMBER.findall(a), NUMBER.findall(b)):
         x, y = float(x), float(y)
-        if abs(x - y) > ABSOLUTE + RELATIVE * max(abs(x), abs(y)):
+        if abs(x - y) > ABSOLUTE + RELATIVE.get(kind, RELATIVE[""]) * max(abs(x), abs(y)):
             print(f"  {x} against {y}")
             return False
     return True
@@ -76,7 +86,8 @@ def main():
             failures.append(f"{program} alone: exit status {alone[0]}, expected {status}\n{alone[2]}")
             continue
         for n in PROCESSES:
-            together = run([mpiexec, "-q", "-np", str(n), velmora], os.path.join(work, program, str(n)), program)
+            together = run([mpiexec, "-q", "-np", str(n), velmora], os.path.join(work, program, str(n)), program,
+                           True)
             what = f"{program} on {n} processes"
             if together[0] != status:
                 failures.append(f"{what}: exit status {together[0]}, expected {status}\n{together[2]}")
@@ -90,7 +101,7 @@ def main():
             if sorted(together[3]) != sorted(alone[3]):
                 failures.append(f"{what}: files {sorted(together[3])}, alone {sorted(alone[3])}")
             for name in sorted(set(together[3]) & set(alone[3])):
-                if not agree(together[3][name], alone[3][name]):
+                if not agree(together[3][name], alone[3][name], os.path.splitext(name)[1]):
                     failures.append(f"{what}: file {name} not as alone:\n{together[3][name][:2000]}")
     for f in failures:
         print("FAIL:", f)
