@@ -34,15 +34,19 @@ void measureBandwidth(Grid& g) {
 }
 
 // Calls found(i, q, code, next) for each vertex i and each neighbour q the first time it meets it,
-// walking its corners by increasing code; next tells whether q follows i in that triangle.
+// walking its corners by increasing code; next tells whether q follows i in that triangle. The corner
+// numbers are read once into a compact copy: the walk visits the triangles out of order.
 template <class Found>
 void discoverNeighbours(const Grid& g, Found&& found) {
+  std::vector<int> corner(std::size_t(3) * std::size_t(g.nt));
+  for (int k = 0; k < g.nt; ++k)
+    for (int c = 0; c < 3; ++c) corner[std::size_t(3 * k + c)] = g.number(g.t[k].v[c]);
   std::vector<int> seen(std::size_t(g.nv), -1);
   for (int i = 0; i < g.nv; ++i)
     for (const int code : g.cornersAt(i)) {
-      const GridTriangle& s = g.t[code / 3];
+      const int* s = corner.data() + (code - code % 3);
       for (const int step : {1, 2}) {
-        const int q = g.number(s.v[(code % 3 + step) % 3]);
+        const int q = s[(code % 3 + step) % 3];
         if (seen[q] == i) continue;
         seen[q] = i;
         found(i, q, code, step == 1);
@@ -164,14 +168,16 @@ void sumBoundaryNormals(Grid& g) {
 
 }  // namespace
 
+// One pass: the vertices are met in order, each list whole before the next.
 VertexGraph Grid::neighbours() const {
   VertexGraph mates;
   mates.start.assign(std::size_t(nv) + 1, 0);
-  discoverNeighbours(*this, [&](int i, int, int, bool) { ++mates.start[std::size_t(i) + 1]; });
+  mates.list.reserve(std::size_t(6) * std::size_t(nv));  // a planar mesh has fewer than 3 nv edges
+  discoverNeighbours(*this, [&](int i, int q, int, bool) {
+    mates.list.push_back(q);
+    ++mates.start[std::size_t(i) + 1];
+  });
   for (int i = 0; i < nv; ++i) mates.start[std::size_t(i) + 1] += mates.start[i];
-  mates.list.resize(std::size_t(mates.start[nv]));
-  std::vector<int> fill(mates.start.begin(), mates.start.end() - 1);
-  discoverNeighbours(*this, [&](int i, int q, int, bool) { mates.list[std::size_t(fill[i]++)] = q; });
   return mates;
 }
 

@@ -31,7 +31,7 @@ class Gps {
 public:
   explicit Gps(VertexGraph& g)
       : g_(g), n_(g.size()), degree_(n_), number_(n_, -1), levU_(n_, -1), levZ_(n_, -1), levW_(n_, -1),
-        level_(n_, -1), key_(n_), place_(n_) {
+        level_(n_, -1), key_(n_) {
     for (int i = 0; i < n_; ++i) degree_[i] = g_.degree(i);
     for (int i = 0; i < n_; ++i) byDegree(g_.list.data() + g_.start[i], g_.list.data() + g_.start[i + 1]);
   }
@@ -245,21 +245,20 @@ private:
       int* last = byLevel.data() + levelStart[std::size_t(l) + 1];
       std::sort(first, last, [&](int a, int b) { return key_[a] != key_[b] ? key_[a] < key_[b] : a < b; });
       for (int* p = first; p < last; ++p) {
-        place_[*p] = pos;
         number_[*p] = base + pos;
         ++pos;
       }
       for (int* p = first; p < last; ++p)
         for (int k = g_.start[*p]; k < g_.start[*p + 1]; ++k) {
           const int q = g_.list[k];
-          key_[q] = std::min(key_[q], place_[*p]);
+          key_[q] = std::min(key_[q], number_[*p] - base);  // its placement position
         }
     }
   }
 
   VertexGraph& g_;
   int n_;
-  std::vector<int> degree_, number_, levU_, levZ_, levW_, level_, key_, place_;
+  std::vector<int> degree_, number_, levU_, levZ_, levW_, level_, key_;
   Levels su_, sw_, sz_;
   std::vector<int> last_;
 };
@@ -268,26 +267,30 @@ private:
 
 bool GridGraph(const Grid& g, VertexGraph& graph) {
   const int nv = g.nv;
-  std::vector<int> count(nv + 1, 0);
+  // The corners read once from the triangle records into a third of their room: the lists visit
+  // the triangles out of order.
+  std::vector<int> corner(std::size_t(3) * std::size_t(g.nt));
+  std::vector<int> first(nv + 1, 0);  // triangles of each vertex, by increasing number
   for (int k = 0; k < g.nt; ++k)
-    for (const GridVertex* p : g.t[k].v) ++count[g.number(p) + 1];
-  std::vector<int> first(count);  // triangles of each vertex, by increasing number
+    for (int c = 0; c < 3; ++c) ++first[(corner[std::size_t(3 * k + c)] = g.number(g.t[k].v[c])) + 1];
   std::partial_sum(first.begin(), first.end(), first.begin());
   std::vector<int> tri(first[nv]);
-  std::vector<int> fill(first.begin(), first.end() - 1);
-  for (int k = 0; k < g.nt; ++k)
-    for (const GridVertex* p : g.t[k].v) tri[fill[g.number(p)]++] = k;
+  {
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (std::size_t c = 0; c < corner.size(); ++c) tri[std::size_t(fill[corner[c]]++)] = int(c / 3);
+  }
 
   const int64_t capacity = 10 * int64_t(nv);
   graph.start.assign(nv + 1, 0);
   graph.list.clear();
-  graph.list.reserve(std::size_t(std::min<int64_t>(capacity, int64_t(first[nv]) * 2 + 1)));
+  // A planar mesh has fewer than 3 nv edges: the lists, each vertex included, hold under 7 nv.
+  graph.list.reserve(std::size_t(std::min<int64_t>(capacity, 7 * int64_t(nv))));
   std::vector<int> seen(nv, -1);
   for (int i = 0; i < nv; ++i) {
     graph.start[i] = int(graph.list.size());
     for (int s = first[i]; s < first[i + 1]; ++s)
-      for (const GridVertex* p : g.t[tri[s]].v) {
-        const int q = g.number(p);
+      for (int c = 0; c < 3; ++c) {
+        const int q = corner[std::size_t(3 * tri[s] + c)];
         if (seen[q] == i) continue;
         seen[q] = i;
         if (int64_t(graph.list.size()) >= capacity) return false;

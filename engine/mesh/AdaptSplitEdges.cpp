@@ -11,13 +11,21 @@ namespace zent {
 // An interior side whose two ends lie on the boundary makes a triangle without interior vertex
 // across the domain; its midpoint is inserted.
 int32_t Triangles::SplitInternalEdgeWithBorderVertices() {
-  SetVertexFieldOn();
-  auto onGeometry = [](const Vertex* v) { return v->tIndex == 8 && v->on; };
+  std::vector<char> geometric(size_t(nbv), 0);
+  for (const auto& [a, n] : {std::pair{VerticesOnGeomVertex, NbVerticesOnGeomVertex}, {VerticesOnGeomEdge, NbVerticesOnGeomEdge}})
+    for (int32_t k = 0; k < n; ++k) geometric[size_t(Number(a[k].vertex))] = 1;
+  auto onGeometry = [&](const Vertex* v) { return geometric[size_t(Number(v))] != 0; };
   const int32_t nbvold = nbv;
-  // The sides found, as (triangle, side): few, and the mesh is read once.
+  // The sides found, as (triangle, side): few, and the mesh is read once, in the sweep that links
+  // each vertex to its triangle; that is all there is to do when no side is found.
+  for (int32_t i = 0; i < nbv; ++i) {
+    vertices[i].t = nullptr;
+    vertices[i].tIndex = 0;
+  }
   std::vector<std::pair<int32_t, int>> sides;
   for (int32_t i = 0; i < nbt; ++i) {
-    const Triangle& t = triangles[i];
+    Triangle& t = triangles[i];
+    t.LinkCorners();
     if (!t.link) continue;
     for (int j = 0; j < 3; ++j) {
       const Triangle* u = t.adj[j];
@@ -28,17 +36,19 @@ int32_t Triangles::SplitInternalEdgeWithBorderVertices() {
   }
   const int32_t count = int32_t(sides.size());
   ReserveVertices(int64_t(nbv) + count);
-  for (const auto& [i, j] : sides) {
-    if (verbosity > 7) std::cout << " Internal edge with two vertices on boundary" << i << " " << j << " by " << std::endl;
-    const Triangle& t = triangles[i];
-    const Vertex& a = *t.v[VerticesOfTriangularEdge[j][0]];
-    const Vertex& b = *t.v[VerticesOfTriangularEdge[j][1]];
-    Vertex& v = vertices[nbv++];
-    v = Vertex();
-    v.r = (a.r + b.r) * 0.5;
-    v.m = Interpolate(0.5, a.m, 0.5, b.m);
+  if (count > 0) {
+    for (const auto& [i, j] : sides) {
+      if (verbosity > 7) std::cout << " Internal edge with two vertices on boundary" << i << " " << j << " by " << std::endl;
+      const Triangle& t = triangles[i];
+      const Vertex& a = *t.v[VerticesOfTriangularEdge[j][0]];
+      const Vertex& b = *t.v[VerticesOfTriangularEdge[j][1]];
+      Vertex& v = vertices[nbv++];
+      v = Vertex();
+      v.r = (a.r + b.r) * 0.5;
+      v.m = Interpolate(0.5, a.m, 0.5, b.m);
+    }
+    ReMakeTriangleContainingTheVertex();  // the arrays may have moved
   }
-  ReMakeTriangleContainingTheVertex();
   MakeQuadTree();
   int32_t swaps = 0;
   for (int32_t k = nbvold; k < nbv; ++k) {

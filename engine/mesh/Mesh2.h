@@ -41,7 +41,8 @@ inline constexpr int16_t NoSwapMark = 8;
 inline constexpr int16_t HiddenSide = 16;
 inline constexpr int16_t SideFlags = LockedSide | NoSwapMark | HiddenSide;
 
-struct Vertex {
+// A record is one cache line: a walk or a swap test that reads a vertex reads one line, not two.
+struct alignas(64) Vertex {
   I2 i;
   R2 r;
   Metric m;
@@ -54,6 +55,7 @@ struct Vertex {
   };
   bool hasTriangle() const { return t && tIndex >= 0 && tIndex < 3; }
 };
+static_assert(sizeof(Vertex) == 64);
 
 struct Triangle {
   Vertex* v[3] = {nullptr, nullptr, nullptr};

@@ -111,41 +111,86 @@ InsertionCounts InsertCandidates(Triangles& th, const std::vector<Vertex>& candi
   return n;
 }
 
-int64_t SwapAroundNewVertices(Triangles& th, int32_t nbvold) {
-  int64_t swaps = 0;
-  for (int32_t i = nbvold; i < th.nbv; ++i) swaps += th.OptimAroundVertex(th.vertices[i], 0);
-  return swaps;
+// A turn around a vertex tests the sides facing it that have a neighbour and no flag: where there
+// is none it changes nothing. The last pass visits only the vertices facing such a side, found in
+// one sweep of the triangles, in the same order; a swap changes sides of the triangles then around
+// the vertex only, so the vertices of these and of their neighbours are visited too. The mesh
+// comes out as if every vertex were visited.
+class VerticesToVisit {
+public:
+  explicit VerticesToVisit(const Triangles& th) : th_(th), visit_(size_t(th.nbv), 0) {
+    for (int32_t i = 0; i < th.nbt; ++i) MarkFacing(th.triangles[i]);
+  }
+  bool operator()(const Vertex& s) const { return visit_[size_t(th_.Number(&s))] != 0; }
+  // After swaps around s.
+  void MarkAround(const Vertex& s) {
+    TurnAroundVertex turn{s.t, s.tIndex};
+    const Triangle* start = turn.t;
+    do {
+      MarkFacing(*turn.t);
+      for (const Triangle* u : turn.t->adj)
+        if (u) MarkFacing(*u);
+      turn.step();
+    } while (turn.t != start);
+  }
+
+private:
+  void MarkFacing(const Triangle& t) {
+    for (int k = 0; k < 3; ++k)
+      if (t.v[k] && t.adj[k] && !(t.side[k] & SideFlags)) visit_[size_t(th_.Number(t.v[k]))] = 1;
+  }
+  const Triangles& th_;
+  std::vector<char> visit_;
+};
+
+// Every triangle around s not in the next wave's chain yet goes in it.
+void QueueAround(const Triangles& th, const Vertex& s, int32_t wave, WaveMarks& marks, std::vector<int32_t>& next) {
+  if (!s.hasTriangle()) return;
+  TurnAroundVertex turn{s.t, s.tIndex};
+  Triangle* start = turn.t;
+  for (int32_t k = 0;; ++k) {
+    meshCheck(k <= th.nbt && turn.vertex() == &s, MeshCheck::NewPointsTurn, "ta.EdgeVertex(0) == s");
+    const int32_t n = th.Number(turn.t);
+    if (marks.queued[size_t(n)] != wave + 1) {
+      marks.queued[size_t(n)] = wave + 1;
+      next.push_back(n);
+    }
+    turn.step();
+    if (turn.t == start) break;
+  }
 }
 
-// The next wave's chain: every triangle around a vertex of this wave, once.
-void ChainAroundNewVertices(const Triangles& th, int32_t nbvold, int32_t wave, WaveMarks& marks,
-                            std::vector<int32_t>& next) {
+// Swaps around every vertex of this wave, then the next wave's chain: every triangle around one of
+// them, once. Until a swap, the triangles around a vertex are those its own turn has just read:
+// they go in the chain then, from the cache. After a swap the chain is made again once all are done.
+int64_t SwapAndChain(Triangles& th, int32_t nbvold, int32_t wave, WaveMarks& marks, std::vector<int32_t>& next) {
   next.clear();
+  int64_t swaps = 0;
   for (int32_t i = nbvold; i < th.nbv; ++i) {
     Vertex& s = th.vertices[i];
-    if (!s.hasTriangle()) continue;
-    TurnAroundVertex turn{s.t, s.tIndex};
-    Triangle* start = turn.t;
-    for (int32_t k = 0;; ++k) {
-      meshCheck(k <= th.nbt && turn.vertex() == &s, MeshCheck::NewPointsTurn, "ta.EdgeVertex(0) == s");
-      const int32_t n = th.Number(turn.t);
-      if (marks.queued[size_t(n)] != wave + 1) {
-        marks.queued[size_t(n)] = wave + 1;
-        next.push_back(n);
-      }
-      turn.step();
-      if (turn.t == start) break;
-    }
+    swaps += th.OptimAroundVertex(s, 0);
+    if (!swaps) QueueAround(th, s, wave, marks, next);
   }
+  if (swaps) {
+    for (const int32_t n : next) marks.queued[size_t(n)] = 0;
+    next.clear();
+    for (int32_t i = nbvold; i < th.nbv; ++i) QueueAround(th, th.vertices[i], wave, marks, next);
+  }
+  return swaps;
 }
 
 // Last swaps around every vertex, which then forgets its triangle.
 int64_t FinalSwaps(Triangles& th) {
+  VerticesToVisit visit(th);
   int64_t swaps = 0;
   for (int32_t i = 0; i < th.nbv; ++i) {
     Vertex& s = th.vertices[i];
     if (!s.hasTriangle()) continue;
-    swaps += th.OptimAroundVertex(s, 0);
+    if (visit(s))
+      if (const int32_t k = th.OptimAroundVertex(s, 0)) {
+        visit.MarkAround(s);
+        swaps += k;
+      }
     s.t = nullptr;
   }
   return swaps;
@@ -175,10 +220,9 @@ void Triangles::NewPoints(Triangles& Bh) {
       std::cout << "    Nb Of New Point " << nbvold + n.accepted << " Nb Of To close Points " << n.tooClose
                 << " Nb swap = " << n.swaps << " after ";
     totalSwaps += n.swaps;
-    const int64_t swaps = SwapAroundNewVertices(*this, nbvold);
+    const int64_t swaps = SwapAndChain(*this, nbvold, wave, marks, next);
     if (verbosity > 3) std::cout << " NbSwap = " << swaps << std::endl;
     totalSwaps += swaps;
-    ChainAroundNewVertices(*this, nbvold, wave, marks, next);
     std::swap(chain, next);
   }
   const int64_t finalSwaps = FinalSwaps(*this);

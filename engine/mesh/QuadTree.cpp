@@ -74,15 +74,18 @@ QuadTree::QuadBox* QuadTree::NewQuadBox() {
   return sb->bc++;
 }
 
+int QuadTree::SharedFinger(uint32_t differ) const {
+  // The box at depth k, of side 2^(30-k), is chosen by the bits 2^29 to 2^(30-k) of the position:
+  // two points share the boxes above the highest of these bits in which they differ.
+  differ &= uint32_t(kRootSide - 1);
+  return std::min(fingerDepth, differ ? std::countl_zero(differ) - 1 : kMaxDepth);
+}
+
 void QuadTree::AddVertex(Vertex& w) {
   // The counts of the internal boxes on the way are raised only once the vertex has found its
   // place, so that a refused vertex leaves the tree as it was.
   QuadBox** path = finger;
-  // The box at depth k, of side 2^(30-k), is chosen by the bits 2^29 to 2^(30-k) of the position:
-  // two points share the boxes above the highest of these bits in which they differ.
-  const uint32_t differ = uint32_t((w.i.x ^ fingerAt.x) | (w.i.y ^ fingerAt.y)) & uint32_t(kRootSide - 1);
-  const int shared = differ ? std::countl_zero(differ) - 1 : kMaxDepth;
-  int depth = std::min(fingerDepth, shared);
+  int depth = SharedFinger(uint32_t(w.i.x ^ fingerAt.x) | uint32_t(w.i.y ^ fingerAt.y));
   QuadBox** pb = depth ? &path[depth - 1]->b[ChildIndex(w.i, kRootSide >> depth)] : &root;
   Icoor1 l = kRootSide >> depth;
   QuadBox* b;
@@ -224,6 +227,17 @@ Vertex* QuadTree::FindTooClose(const Vertex& v, double threshold, Icoor1 hx, Ico
   const Icoor2 lox = x - hx + 1, hix = x + hx - 1, loy = y - hy + 1, hiy = y + hy - 1;
   QuadBox* b = root;
   Icoor1 bx = 0, by = 0, l = kRootSide;
+  // It starts below the boxes it shares with the last vertex added, the next one mostly near it.
+  if (lox >= 0 && loy >= 0 && hix < kRootSide && hiy < kRootSide) {
+    const auto fx = uint32_t(fingerAt.x), fy = uint32_t(fingerAt.y);
+    const int depth = SharedFinger((uint32_t(lox) ^ fx) | (uint32_t(hix) ^ fx) | (uint32_t(loy) ^ fy) | (uint32_t(hiy) ^ fy));
+    if (depth > 0) {
+      b = finger[depth - 1];
+      l = kRootSide >> (depth - 1);
+      bx = Icoor1(fx & ~uint32_t(l - 1));
+      by = Icoor1(fy & ~uint32_t(l - 1));
+    }
+  }
   while (b->n < 0) {
     const Icoor1 h = l >> 1;
     const Icoor2 mx = Icoor2(bx) + h, my = Icoor2(by) + h;

@@ -49,6 +49,9 @@ private:
     QuadBoxStorage* next;
   };
   QuadBox* NewQuadBox();
+  // Boxes of the finger that also hold every position differing from fingerAt only in the bits of
+  // `differ`.
+  int SharedFinger(uint32_t differ) const;
   void FreeChunks();
 
   QuadBoxStorage* sb = nullptr;
