@@ -357,6 +357,8 @@ void BM_Solve_PoissonDiscDistributed(benchmark::State& state) {
       graph = SparsePattern{};
       const Program::Quiet q;
       p.reset();
+      // The mesh's memory back to the system before the next process reads its own.
+      malloc_trim(0);
     }
     processes->everyone(true);
   }
