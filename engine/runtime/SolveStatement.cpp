@@ -112,6 +112,13 @@ void solveSystem(const LinearSystem& s, SolveList& list, const SolveWork& w, con
   captureIfAsked(s, space.grid());
 }
 
+// Whether the system kept under a with name serves this solve: r asks for it (an error when there is
+// none) and it fits, of this size on this mesh; otherwise it is rebuilt.
+bool reusesKept(const KeptMatrix& kept, int r, bool fits) {
+  if (r != 0 && kept.empty()) throw ErrorExec(Chaine(" Factorized matrix does not exist "));
+  return r != 0 && fits;
+}
+
 // The system assembled by each process on the triangles of its own vertices, prepared for the
 // processes' solver.
 template <int N>
@@ -134,8 +141,7 @@ void solveDistributed(const SparsePattern& graph, Iden* with, int r, SolveList& 
   const DistributedSystem* s;
   if (with) {
     KeptMatrix& kept = keptMatrixOf(with);
-    if (r != 0 && kept.empty()) throw ErrorExec(Chaine(" Factorized matrix does not exist "));
-    if (r == 0 || !kept.fitsDistributed(graph, N))
+    if (!reusesKept(kept, r, kept.fitsDistributed(graph, N)))
       kept.keep(distributedSystem<N>(graph, space, w, *engine::processes), graph);
     s = kept.distributed();
   } else {
@@ -159,9 +165,7 @@ bool allP1(const SolveList& list) {
 template <class Build>
 const LinearSystem& keptSystem(Iden* with, int r, const SparsePattern& graph, int block, Build build) {
   KeptMatrix& kept = keptMatrixOf(with);
-  if (r != 0 && kept.empty()) throw ErrorExec(Chaine(" Factorized matrix does not exist "));
-  // A matrix of another system size or of another mesh is rebuilt.
-  if (r == 0 || !kept.fits(graph, block)) kept.keep(build(), graph, 0);
+  if (!reusesKept(kept, r, kept.fits(graph, block))) kept.keep(build(), graph, 0);
   return *kept.get();
 }
 
@@ -171,12 +175,8 @@ void solveMixed(Analyser& a, SolveList& list, Grid& g, Iden* with, int r, const 
   std::vector<Space> spaces;
   for (int q = 0; q < list.count; ++q) spaces.emplace_back(g, *list.tables[q]->element);
   const SparsePattern graph = systemPattern(spaces);
-  bool reuse = false;
-  if (with) {
-    KeptMatrix& kept = keptMatrixOf(with);
-    if (r != 0 && kept.empty()) throw ErrorExec(Chaine(" Factorized matrix does not exist "));
-    reuse = r != 0 && kept.fits(graph, 1);
-  }
+  // Kept factors spare the matrix's assembly.
+  const bool reuse = with && reusesKept(keptMatrixOf(with), r, keptMatrixOf(with).fits(graph, 1));
   if (engine::captureMatrix)
     throw ErrorExec(Chaine(" getMatrix: the matrix of a system with unknowns outside P1 has no profile layout"));
   SystemAssembly system(std::move(spaces), !reuse);
@@ -194,7 +194,9 @@ void solveMixed(Analyser& a, SolveList& list, Grid& g, Iden* with, int r, const 
   std::unique_ptr<LinearSystem> own;
   const LinearSystem* s;
   if (with) {
-    s = &keptSystem(with, reuse ? 1 : 0, graph, 1, build);
+    KeptMatrix& kept = keptMatrixOf(with);
+    if (!reuse) kept.keep(build(), graph, 0);
+    s = kept.get();
   } else {
     own = build();
     s = own.get();
